@@ -1,0 +1,43 @@
+# Shared by the scripts in this folder: install what is missing, nothing more.
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo "$@"
+    else
+        echo "error: installing needs root; run as root or install sudo" >&2
+        return 1
+    fi
+}
+
+# ensure_packages PKG...: apt-get installs those of PKG that are not installed yet.
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ "${#missing[@]}" -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+}
+
+# What building the program and its tests needs.
+BUILD_PACKAGES=(g++ cmake ninja-build libgtest-dev qt6-base-dev fonts-liberation)
+
+# ensure_locale NAME: the tests check that a decimal-comma locale changes no text.
+ensure_locale() {
+    local name=$1
+    local normalised
+    normalised=$(echo "$name" | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')
+    if locale -a 2>/dev/null | tr 'A-Z' 'a-z' | grep -qx "$normalised"; then
+        return 0
+    fi
+    ensure_packages locales
+    as_root localedef -i "${name%%.*}" -c -f UTF-8 "$name"
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace speedtest {
+
+// Error codes in the Windows system numbering, which the messages below are written for.
+namespace error_codes {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kSharingViolation = 32;
+inline constexpr int kReadBeyondEnd = 100;  // a record came back short
+inline constexpr int kInvalidName = 123;    // e.g. a name with wildcards
+}  // namespace error_codes
+
+// The message shown for an input/output error code: "File not found", "I/O error 32", ...
+std::string io_error_message(int code);
+
+// A failed file operation; what() is its message.
+class IoError : public std::runtime_error {
+public:
+    explicit IoError(int code);
+    int code() const noexcept { return code_; }
+
+private:
+    int code_;
+};
+
+// A floating-point fault: an invalid operation, a division by zero or an overflow.
+class FloatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kInvalidOperation = "Invalid floating point operation";
+inline constexpr const char* kDivisionByZero = "Floating point division by zero";
+
+}  // namespace speedtest
