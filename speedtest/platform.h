@@ -25,7 +25,8 @@ public:
     // Opens an existing file for reading only, through the ordinary cached path, without
     // blocking and without taking the file away from other programs.
     virtual int open(const std::string& path, File& file) = 0;
-    virtual int size(File file, std::uint64_t& bytes) = 0;
+    // The bytes that can be read from the start; 0 for what has no size (a pipe, a terminal).
+    virtual int size(File file, std::int64_t& bytes) = 0;
     // Fills `into` with the next record; fewer bytes before the end of the file is an error.
     virtual int read(File file, Record into) = 0;
     virtual int close(File file) = 0;
