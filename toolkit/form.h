@@ -1,0 +1,165 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/layout.h"
+
+namespace toolkit {
+
+// A top-level window built from a stored layout, with a dialog border: a caption bar whose only
+// button is Close, and a fixed size. A form that was designed at another density than the
+// screen's is scaled while it loads.
+class TForm : public TComponent {
+public:
+    struct Native;  // defined by the backend
+
+    ~TForm() override;
+
+    std::string caption() const;
+    // The outer bounds, frame and caption bar included, in screen pixels.
+    int left() const;
+    int top() const;
+    int width() const;
+    int height() const;
+    void set_left(int left);
+    void set_top(int top);
+    int client_width() const;
+    int client_height() const;
+    // The screen density the form was loaded at.
+    int pixels_per_inch() const;
+
+    void show();
+    // Closing the program's main form ends the program.
+    void close();
+
+    Native& native() const { return *native_; }
+
+protected:
+    TForm();
+
+    // Builds the window and its controls from `spec`, points the form's fields at them, binds
+    // the handlers, and then runs the OnCreate handler, before anything is shown.
+    template <class Form>
+    void load(const FormSpec<Form>& spec);
+
+private:
+    // The layout without the form's own type, as the backend builds it.
+    struct WindowDesign {
+        std::string_view name;
+        std::string_view caption;
+        int left;
+        int top;
+        int client_width;
+        int client_height;
+        Colour colour;
+        Font font;
+        int pixels_per_inch;
+        int text_height;
+        std::span<const std::uint8_t> icon;
+    };
+    struct ControlDesign {
+        ControlKind kind;
+        std::string_view name;
+        int left;
+        int top;
+        int width;
+        int height;
+        std::string_view text;
+        std::optional<Font> font;
+        bool auto_size;
+        std::optional<Colour> background;
+        int tab_order;
+        std::span<const std::uint8_t> picture;
+        std::string_view initial_dir;
+    };
+
+    void build_window(const WindowDesign& design);
+    TComponent& build_control(const ControlDesign& design);
+    void finish_building();
+
+    template <class Form>
+    static NotifyEvent bound(Form& form, Handler<Form> handler) {
+        if (handler == nullptr) return {};
+        return [&form, handler](TObject& sender) { (form.*handler)(sender); };
+    }
+
+    std::unique_ptr<Native> native_;
+    std::vector<std::unique_ptr<TComponent>> components_;
+};
+
+template <class Form>
+void TForm::load(const FormSpec<Form>& spec) {
+    static_assert(std::is_base_of_v<TForm, Form>);
+    Form& form = static_cast<Form&>(*this);
+    build_window({
+        .name = spec.name,
+        .caption = spec.caption,
+        .left = spec.left,
+        .top = spec.top,
+        .client_width = spec.client_width,
+        .client_height = spec.client_height,
+        .colour = spec.colour,
+        .font = spec.font,
+        .pixels_per_inch = spec.pixels_per_inch,
+        .text_height = spec.text_height,
+        .icon = spec.icon,
+    });
+    for (const ControlSpec<Form>& control : spec.controls) {
+        TComponent& built = build_control({
+            .kind = control.kind,
+            .name = control.name,
+            .left = control.left,
+            .top = control.top,
+            .width = control.width,
+            .height = control.height,
+            .text = control.text,
+            .font = control.font,
+            .auto_size = control.auto_size,
+            .background = control.background,
+            .tab_order = control.tab_order,
+            .picture = control.picture,
+            .initial_dir = control.initial_dir,
+        });
+        std::visit(
+            [&](auto field) {
+                if constexpr (!std::is_same_v<decltype(field), std::monostate>) {
+                    using Pointer = std::remove_reference_t<decltype(form.*field)>;
+                    form.*field = static_cast<Pointer>(&built);
+                }
+            },
+            control.field);
+        // The kind says what was built; is_consistent() has checked the handlers against it.
+        switch (control.kind) {
+            case ControlKind::Button:
+                static_cast<TButton&>(built).on_click = bound(form, control.on_click);
+                break;
+            case ControlKind::Edit:
+                static_cast<TEdit&>(built).on_change = bound(form, control.on_change);
+                break;
+            case ControlKind::SpinButton: {
+                auto& spin_button = static_cast<TSpinButton&>(built);
+                spin_button.on_up_click = bound(form, control.on_up_click);
+                spin_button.on_down_click = bound(form, control.on_down_click);
+                break;
+            }
+            case ControlKind::Label:
+            case ControlKind::Image:
+            case ControlKind::OpenDialog:
+                break;
+        }
+    }
+    finish_building();
+    call_handler(bound(form, spec.on_create), *this);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <variant>
+
+// The stored layout of a form: a declarative description of the window and of every control
+// on it, from which each backend builds its native widgets. Forms keep it as a constexpr table.
+
+namespace toolkit {
+
+class TObject;
+class TLabel;
+class TEdit;
+class TButton;
+class TImage;
+class TSpinButton;
+class TOpenDialog;
+
+// Either red, green and blue, or one of the platform's own colours, resolved by the backend.
+struct Colour {
+    enum class Source : std::uint8_t { Rgb, WindowText, InfoText };
+    Source source = Source::Rgb;
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+
+    friend constexpr bool operator==(const Colour&, const Colour&) = default;
+};
+
+namespace colours {
+inline constexpr Colour blue{.blue = 255};
+inline constexpr Colour red{.red = 255};
+inline constexpr Colour yellow{.red = 255, .green = 255};
+inline constexpr Colour window_text{.source = Colour::Source::WindowText};
+// The colour of tooltip text, used here as a background.
+inline constexpr Colour info_text{.source = Colour::Source::InfoText};
+}  // namespace colours
+
+struct Font {
+    std::string_view family{};
+    // Character height in pixels (the em size, without internal leading), at the density the
+    // layout was designed for.
+    int height = 0;
+    Colour colour{};
+    bool underline = false;
+
+    friend constexpr bool operator==(const Font&, const Font&) = default;
+};
+
+enum class ControlKind : std::uint8_t { Label, Edit, Button, Image, SpinButton, OpenDialog };
+
+// An event handler of a form: a method that receives the control that raised the event.
+template <class Form>
+using Handler = void (Form::*)(TObject& sender);
+
+// The form's member that points to a control once it is built, if the control has a name.
+template <class Form>
+using Field = std::variant<std::monostate, TLabel * Form::*, TEdit * Form::*, TButton * Form::*,
+                           TImage * Form::*, TSpinButton * Form::*, TOpenDialog * Form::*>;
+
+template <class Form>
+struct ControlSpec {
+    ControlKind kind = ControlKind::Label;
+    std::string_view name{};  // empty for a control that the form does not refer to
+    Field<Form> field{};
+    // In client pixels of the form at its designed density.
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::string_view text{};     // a label's caption, an edit's text, a dialog's title
+    std::optional<Font> font{};  // none: the form's font
+    bool auto_size = false;      // labels: fit the size to the caption whenever it changes
+    // Labels are opaque: filled with this colour, or with the form's when there is none.
+    std::optional<Colour> background{};
+    int tab_order = -1;                       // -1: not reached with Tab
+    std::span<const std::uint8_t> picture{};  // images: a BMP file, drawn at its own size
+    std::string_view initial_dir{};           // dialogs: the folder they open in
+    Handler<Form> on_click = nullptr;         // buttons
+    Handler<Form> on_change = nullptr;        // edit fields
+    Handler<Form> on_up_click = nullptr;      // spin buttons
+    Handler<Form> on_down_click = nullptr;    // spin buttons
+};
+
+template <class Form>
+struct FormSpec {
+    std::string_view name{};
+    std::string_view caption{};
+    // Where the window would stand if nothing moved it.
+    int left = 0;
+    int top = 0;
+    int client_width = 0;
+    int client_height = 0;
+    Colour colour{};
+    Font font{};
+    // The density the layout was designed at, and the height of a line of text in the form's
+    // font there; loading on another density scales the layout by the text height found there.
+    int pixels_per_inch = 96;
+    int text_height = 0;
+    std::span<const std::uint8_t> icon{};  // an ICO file
+    Handler<Form> on_create = nullptr;
+    std::span<const ControlSpec<Form>> controls{};
+};
+
+// Whether every control's field and handlers fit its kind, so that loading cannot fail.
+template <class Form>
+constexpr bool is_consistent(const FormSpec<Form>& form) {
+    for (const ControlSpec<Form>& control : form.controls) {
+        const bool named = !control.name.empty();
+        const bool has_field = !std::holds_alternative<std::monostate>(control.field);
+        if (named != has_field) return false;
+        const auto field_fits = [&]<class Control>() {
+            return !has_field || std::holds_alternative<Control * Form::*>(control.field);
+        };
+        const bool fits = [&] {
+            switch (control.kind) {
+                case ControlKind::Label:
+                    return field_fits.template operator()<TLabel>();
+                case ControlKind::Edit:
+                    return field_fits.template operator()<TEdit>();
+                case ControlKind::Button:
+                    return field_fits.template operator()<TButton>();
+                case ControlKind::Image:
+                    return field_fits.template operator()<TImage>();
+                case ControlKind::SpinButton:
+                    return field_fits.template operator()<TSpinButton>();
+                case ControlKind::OpenDialog:
+                    return field_fits.template operator()<TOpenDialog>();
+            }
+            return false;
+        }();
+        if (!fits) return false;
+        if (control.on_click && control.kind != ControlKind::Button) return false;
+        if (control.on_change && control.kind != ControlKind::Edit) return false;
+        if ((control.on_up_click || control.on_down_click) &&
+            control.kind != ControlKind::SpinButton)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,117 @@
+#include "toolkit/controls.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStringList>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/qt/native.h"
+
+namespace toolkit {
+
+namespace qt {
+
+int text_height(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    return static_cast<int>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent()));
+}
+
+}  // namespace qt
+
+TControl::TControl(std::string name, std::unique_ptr<Native> native)
+    : TComponent(std::move(name)), native_(std::move(native)) {}
+
+TControl::~TControl() = default;
+
+int TControl::left() const { return native_->widget->x(); }
+int TControl::top() const { return native_->widget->y(); }
+int TControl::width() const { return native_->widget->width(); }
+int TControl::height() const { return native_->widget->height(); }
+
+namespace {
+
+QLabel& label_of(const TControl& control) { return static_cast<QLabel&>(*control.native().widget); }
+
+QLineEdit& line_edit_of(const TControl& control) {
+    return static_cast<QLineEdit&>(*control.native().widget);
+}
+
+}  // namespace
+
+std::string TLabel::caption() const { return qt::to_std_string(label_of(*this).text()); }
+
+void TLabel::set_caption(std::string_view caption) {
+    QLabel& label = label_of(*this);
+    label.setText(qt::to_qstring(caption));
+    if (native().auto_size) {
+        const QFontMetricsF metrics(label.font());
+        label.resize(static_cast<int>(std::ceil(metrics.horizontalAdvance(label.text()))),
+                     qt::text_height(label.font()));
+    }
+}
+
+bool TLabel::auto_size() const { return native().auto_size; }
+
+void TLabel::repaint() { label_of(*this).repaint(); }
+
+std::string TEdit::text() const { return qt::to_std_string(line_edit_of(*this).text()); }
+
+void TEdit::set_text(std::string_view text) {
+    QLineEdit& line_edit = line_edit_of(*this);
+    const QString new_text = qt::to_qstring(text);
+    const QString old_text = line_edit.text();
+    if (new_text == old_text) return;
+    const Native& state = native();
+    const auto new_length = static_cast<int>(new_text.size());
+    // A person who typed a refused character expects the caret back where it was; anything
+    // else keeps the caret as far from the end as it was, which suits typing at the end.
+    const int caret = new_text == state.settled_text
+                          ? state.settled_caret
+                          : std::clamp(new_length - static_cast<int>(old_text.size() -
+                                                                     line_edit.cursorPosition()),
+                                       0, new_length);
+    line_edit.setText(new_text);  // raises on_change before it returns
+    line_edit.setCursorPosition(caret);
+}
+
+std::string TButton::caption() const {
+    return qt::to_std_string(static_cast<QAbstractButton&>(*native().widget).text());
+}
+
+TOpenDialog::TOpenDialog(std::string name, std::string title, std::string initial_dir)
+    : TComponent(std::move(name)), title_(std::move(title)), initial_dir_(std::move(initial_dir)) {}
+
+bool TOpenDialog::execute() {
+    QFileDialog dialog(QApplication::activeWindow(), qt::to_qstring(title_),
+                       QFile::decodeName(QByteArray::fromStdString(initial_dir_)));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (!file_name_.empty())
+        dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(file_name_)));
+    // Centred across the screen and a third of the way down; a dialog of the platform's own may
+    // place itself.
+    dialog.resize(dialog.sizeHint());
+    dialog.winId();  // so that its frame is known where the platform knows it before showing
+    const QMargins frame = dialog.windowHandle()->frameMargins();
+    const int outer_width = dialog.width() + frame.left() + frame.right();
+    const int outer_height = dialog.height() + frame.top() + frame.bottom();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    dialog.move((screen.width() - outer_width) / 2, (screen.height() - outer_height) / 3);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return false;
+    file_name_ = QFile::encodeName(chosen.front()).toStdString();
+    return true;
+}
+
+}  // namespace toolkit

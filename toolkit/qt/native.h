@@ -1,0 +1,51 @@
+#pragma once
+
+// What the Qt backend keeps behind the toolkit's types; for the backend and for tests that
+// drive the real widgets.
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+
+namespace toolkit {
+
+struct TControl::Native {
+    QWidget* widget = nullptr;  // owned by the form's window
+    bool auto_size = false;     // labels
+    // Edit fields: the text and caret as the user last left them, so that a text put back to
+    // it during a change can get its caret back too.
+    QString settled_text;
+    int settled_caret = 0;
+};
+
+struct TForm::Native {
+    std::unique_ptr<QWidget> window;
+    int pixels_per_inch = 96;
+    // The layout's scale factor: the form font's text height on this screen over the designed.
+    int scale_numerator = 1;
+    int scale_denominator = 1;
+    std::vector<std::pair<int, QWidget*>> tab_chain;  // (tab order, widget)
+};
+
+namespace qt {
+
+inline QString to_qstring(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+inline std::string to_std_string(const QString& text) { return text.toStdString(); }
+
+// The height of one line of text, from the font's ascent and descent each rounded up, as the
+// layouts' designed text heights were measured.
+int text_height(const QFont& font);
+
+}  // namespace qt
+}  // namespace toolkit

@@ -1,0 +1,371 @@
+#include <QAccessible>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "toolkit/application.h"
+#include "toolkit/error_report.h"
+#include "toolkit/form.h"
+#include "toolkit/qt/native.h"
+#include "toolkit/scaling.h"
+#include "toolkit/tests/modal.h"
+
+namespace {
+
+using toolkit::TObject;
+
+// A small form with one control of each kind whose behaviour the tests set.
+class TestForm : public toolkit::TForm {
+public:
+    TestForm();
+
+    toolkit::TLabel* caption = nullptr;
+    toolkit::TLabel* status = nullptr;
+    toolkit::TEdit* field = nullptr;
+    toolkit::TButton* button = nullptr;
+
+    std::function<void()> on_field_change = [] {};
+    std::function<void()> on_button_click = [] {};
+
+    void fieldChange(TObject&) { on_field_change(); }
+    void buttonClick(TObject&) { on_button_click(); }
+};
+
+constexpr toolkit::Font kFont{.family = "Arial", .height = 28, .colour = toolkit::colours::yellow};
+
+constexpr toolkit::ControlSpec<TestForm> kControls[] = {
+    {.kind = toolkit::ControlKind::Label,
+     .name = "caption",
+     .field = &TestForm::caption,
+     .left = 10,
+     .top = 10,
+     .width = 50,
+     .height = 20,
+     .text = "Corto",
+     .auto_size = true},
+    {.kind = toolkit::ControlKind::Label,
+     .name = "status",
+     .field = &TestForm::status,
+     .left = 10,
+     .top = 40,
+     .width = 300,
+     .height = 32,
+     .text = "Esperando",
+     .background = toolkit::colours::info_text},
+    {.kind = toolkit::ControlKind::Edit,
+     .name = "field",
+     .field = &TestForm::field,
+     .left = 10,
+     .top = 80,
+     .width = 200,
+     .height = 37,
+     .text = "500",
+     .tab_order = 0,
+     .on_change = &TestForm::fieldChange},
+    {.kind = toolkit::ControlKind::Button,
+     .name = "button",
+     .field = &TestForm::button,
+     .left = 10,
+     .top = 130,
+     .width = 100,
+     .height = 40,
+     .text = "Pulsar",
+     .tab_order = 1,
+     .on_click = &TestForm::buttonClick},
+};
+
+constexpr toolkit::FormSpec<TestForm> kLayout{
+    .name = "TestForm",
+    .caption = "Prueba",
+    .client_width = 400,
+    .client_height = 200,
+    .colour = toolkit::colours::blue,
+    .font = kFont,
+    .pixels_per_inch = 120,
+    .text_height = 32,
+    .controls = kControls,
+};
+static_assert(toolkit::is_consistent(kLayout));
+
+TestForm::TestForm() { load(kLayout); }
+
+QLabel& label_widget(const toolkit::TLabel& label) {
+    return static_cast<QLabel&>(*label.native().widget);
+}
+QLineEdit& line_edit(const toolkit::TEdit& edit) {
+    return static_cast<QLineEdit&>(*edit.native().widget);
+}
+
+// Records the text a label shows each time it is painted.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QLabel& label) : label_(label) { label.installEventFilter(this); }
+    std::vector<QString> painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &label_ && event->type() == QEvent::Paint) painted.push_back(label_.text());
+        return false;
+    }
+
+private:
+    QLabel& label_;
+};
+
+}  // namespace
+
+class ToolkitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void errorReportText_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter gets a dot") << "File not found"
+                                           << "File not found.";
+        QTest::newRow("digit gets a dot") << "I/O error 32"
+                                          << "I/O error 32.";
+        QTest::newRow("slash, just above the dot") << "a/"
+                                                   << "a/.";
+        QTest::newRow("accented letter") << "Límite sí"
+                                         << "Límite sí.";
+        QTest::newRow("dot stays single") << "Done."
+                                          << "Done.";
+        QTest::newRow("minus, just below the dot") << "a -"
+                                                   << "a -";
+        QTest::newRow("closing parenthesis") << "(x)"
+                                             << "(x)";
+        QTest::newRow("trailing space") << "x "
+                                        << "x ";
+        QTest::newRow("empty stays empty") << ""
+                                           << "";
+    }
+    void errorReportText() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(QString::fromStdString(toolkit::error_report_text(message.toStdString())), shown);
+    }
+
+    void applicationTitle_data() {
+        QTest::addColumn<QString>("program_file");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain name") << "/usr/bin/tarvesco"
+                                    << "tarvesco";
+        QTest::newRow("upper case with extension") << "/opt/TARVESCO.EXE"
+                                                   << "Tarvesco";
+        QTest::newRow("only after the first letter") << "tArVeSCO"
+                                                     << "tarvesco";
+        QTest::newRow("cut at the first dot") << "/x/my.prog.v2"
+                                              << "my";
+        QTest::newRow("dot in a folder name") << "/a.b/run"
+                                              << "run";
+        QTest::newRow("non-ASCII letters") << "/x/ÁRBOL.BIN"
+                                           << "Árbol";
+        QTest::newRow("nothing before the dot") << "/x/.hidden"
+                                                << "";
+    }
+    void applicationTitle() {
+        QFETCH(QString, program_file);
+        QFETCH(QString, title);
+        QCOMPARE(QString::fromStdString(toolkit::application_title(program_file.toStdString())),
+                 title);
+    }
+
+    void mulDiv_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("numerator");
+        QTest::addColumn<int>("denominator");
+        QTest::addColumn<int>("result");
+        QTest::newRow("exact") << 32 << 25 << 32 << 25;
+        QTest::newRow("rounds down") << 28 << 96 << 120 << 22;  // 22.4
+        QTest::newRow("half rounds up") << 5 << 1 << 2 << 3;    // 2.5
+        QTest::newRow("half away from zero") << -5 << 1 << 2 << -3;
+        QTest::newRow("negative denominator") << 5 << 1 << -2 << -3;
+        QTest::newRow("no overflow in between") << 2000000000 << 3 << 4 << 1500000000;
+    }
+    void mulDiv() {
+        QFETCH(int, number);
+        QFETCH(int, numerator);
+        QFETCH(int, denominator);
+        QFETCH(int, result);
+        QCOMPARE(toolkit::mul_div(number, numerator, denominator), result);
+    }
+
+    void scaledControlsThatTouchKeepTouching() {
+        const toolkit::Bounds above{.left = 3, .top = 3, .width = 7, .height = 7};
+        const toolkit::Bounds below{.left = 3, .top = 10, .width = 7, .height = 7};
+        const toolkit::Bounds scaled_above = toolkit::scale_bounds(above, 25, 32);
+        const toolkit::Bounds scaled_below = toolkit::scale_bounds(below, 25, 32);
+        QCOMPARE(scaled_above.top + scaled_above.height, scaled_below.top);
+    }
+
+    void errorInHandlerShowsTheReportAndTheProgramGoesOn() {
+        TestForm form;
+        form.show();
+        int clicks = 0;
+        form.on_button_click = [&] {
+            ++clicks;
+            throw std::runtime_error("I/O error 32");
+        };
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QList<QAbstractButton*> buttons;
+        Qt::WindowModality modality = Qt::NonModal;
+        const auto read_and_close = [&](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            if (box == nullptr) return modal.close(), void();
+            caption = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->buttons();
+            modality = box->windowModality();
+            box->button(QMessageBox::Ok)->click();
+        };
+        std::optional<toolkit::testing::ModalHandler> handler;
+        handler.emplace(read_and_close);
+        QTest::mouseClick(form.button->native().widget, Qt::LeftButton);
+
+        QCOMPARE(clicks, 1);
+        QCOMPARE(caption, QString::fromStdString(toolkit::application_title()));
+        QCOMPARE(text, "I/O error 32.");
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(modality, Qt::ApplicationModal);  // the other windows take no input meanwhile
+
+        // The window still works: the next click runs the handler again.
+        handler.emplace(read_and_close);
+        QTest::mouseClick(form.button->native().widget, Qt::LeftButton);
+        QCOMPARE(clicks, 2);
+        QVERIFY(handler->handled());
+    }
+
+    void reportShowsTheMessageAsPlainText() {
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+        const toolkit::testing::ModalHandler handler([&](QWidget& modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
+                text = box->text();
+                format = box->textFormat();
+            }
+            modal.close();
+        });
+        TestForm form;
+        form.on_button_click = [] { throw std::runtime_error("<b>x</b>"); };
+        QTest::mouseClick(form.button->native().widget, Qt::LeftButton);
+        QCOMPARE(text, "<b>x</b>.");
+        QCOMPARE(format, Qt::PlainText);
+    }
+
+    void autoSizeLabelFitsItsNewCaption() {
+        TestForm form;
+        QLabel& widget = label_widget(*form.caption);
+        QCOMPARE(widget.size(), QSize(50, 20));  // as stored, until the caption changes
+
+        form.caption->set_caption("Un texto bastante más largo");
+        const QFontMetricsF metrics(widget.font());
+        QCOMPARE(widget.width(), qCeil(metrics.horizontalAdvance(widget.text())));
+        QCOMPARE(widget.height(), toolkit::qt::text_height(widget.font()));
+        QCOMPARE(form.caption->caption(), "Un texto bastante más largo");
+
+        form.status->set_caption("Un texto bastante más largo que la etiqueta de estado");
+        QCOMPARE(label_widget(*form.status).size(), QSize(300, 32));
+    }
+
+    void repaintPaintsBeforeReturning() {
+        TestForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.native().window.get()));
+        QCoreApplication::processEvents();
+        PaintRecorder recorder(label_widget(*form.status));
+
+        // No event loop runs here, as during a read-speed test.
+        form.status->set_caption("Leyendo del fichero 6144 bytes.");
+        form.status->repaint();
+        QCOMPARE(recorder.painted, std::vector<QString>{"Leyendo del fichero 6144 bytes."});
+    }
+
+    void labelsAreInTheAccessibilityTreeWithTheirText() {
+        TestForm form;
+        form.show();
+        form.status->set_caption("Fichero no existente");
+        QAccessibleInterface* status =
+            QAccessible::queryAccessibleInterface(form.status->native().widget);
+        QVERIFY(status != nullptr);
+        QCOMPARE(status->text(QAccessible::Name), "Fichero no existente");
+        QAccessibleInterface* window =
+            QAccessible::queryAccessibleInterface(form.native().window.get());
+        QVERIFY(window->indexOfChild(status) >= 0);
+    }
+
+    void editNotifiesEveryChangeOnce() {
+        TestForm form;
+        std::vector<std::string> seen;
+        form.on_field_change = [&] { seen.push_back(form.field->text()); };
+
+        form.field->set_text("500");  // unchanged: no notification
+        form.field->set_text("12");
+        line_edit(*form.field).setFocus();
+        line_edit(*form.field).end(false);
+        QTest::keyClicks(&line_edit(*form.field), "3");
+        QTest::keyClick(&line_edit(*form.field), Qt::Key_Backspace);
+        QCOMPARE(seen, (std::vector<std::string>{"12", "123", "12"}));
+    }
+
+    // A handler that rewrites the text, as a field that only takes some texts does.
+    void rewriteFromTheHandlerSettlesAndPlacesTheCaret_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("caret_after");
+        QTest::newRow("refused at the end") << "500" << 3 << "0"
+                                            << "500" << 3;
+        QTest::newRow("refused in the middle") << "500" << 1 << "7"
+                                               << "500" << 1;
+        QTest::newRow("refused at the start") << "500" << 0 << "-"
+                                              << "500" << 0;
+        QTest::newRow("accepted and shortened") << "5" << 0 << "00"
+                                                << "5" << 0;
+        QTest::newRow("accepted as typed") << "5" << 1 << "0"
+                                           << "50" << 2;
+    }
+    void rewriteFromTheHandlerSettlesAndPlacesTheCaret() {
+        QFETCH(QString, start);
+        QFETCH(int, caret);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, caret_after);
+        TestForm form;
+        form.field->set_text(start.toStdString());
+        int calls = 0;
+        // Takes numbers up to 999 in plain form; anything else gives way to the last taken.
+        std::string last_taken = start.toStdString();
+        form.on_field_change = [&] {
+            ++calls;
+            const std::string text = form.field->text();
+            bool ok = false;
+            const int value = QString::fromStdString(text).toInt(&ok);
+            if (ok && value > 0 && value < 1000) last_taken = std::to_string(value);
+            form.field->set_text(last_taken);
+        };
+        QLineEdit& widget = line_edit(*form.field);
+        widget.setFocus();
+        widget.setCursorPosition(caret);
+        QTest::keyClicks(&widget, typed);
+
+        QCOMPARE(widget.text(), shown);
+        QCOMPARE(widget.cursorPosition(), caret_after);
+        QVERIFY(calls <= 2 * typed.size());  // each key: the change, and at most one rewrite
+    }
+};
+
+QTEST_MAIN(ToolkitTest)
+#include "toolkit_test.moc"
