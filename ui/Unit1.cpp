@@ -1,0 +1,51 @@
+#include "ui/Unit1.h"
+
+#include <string>
+#include <string_view>
+
+#include "speedtest/platform.h"
+#include "speedtest/run.h"
+#include "toolkit/application.h"
+#include "ui/Unit1_layout.h"
+
+namespace ui {
+
+std::int32_t limite = 999;
+
+namespace {
+
+// The status line as the read-speed test writes to it.
+class StatusLabel final : public speedtest::StatusLine {
+public:
+    explicit StatusLabel(toolkit::TLabel& label) : label_(label) {}
+
+    void set_text(std::string_view text) override { label_.set_caption(text); }
+    void repaint() override { label_.repaint(); }
+
+private:
+    toolkit::TLabel& label_;
+};
+
+}  // namespace
+
+TForm1::TForm1() { load(kForm1Layout); }
+
+void TForm1::FormCreate(toolkit::TObject&) {
+    const toolkit::ScreenSize screen = toolkit::screen_size();
+    set_top(screen.height / 2 - height() / 2);
+    set_left(screen.width / 2 - width() / 2);
+    segundos->set_text(std::to_string(limite));
+}
+
+void TForm1::Button1Click(toolkit::TObject&) {
+    StatusLabel status_line(*estado);
+    speedtest::run(Edit1->text(), limite, status_line, speedtest::native_platform());
+}
+
+void TForm1::Button2Click(toolkit::TObject&) { close(); }
+
+void TForm1::Button3Click(toolkit::TObject&) {
+    if (OpenDialog1->execute()) Edit1->set_text(OpenDialog1->file_name());
+}
+
+}  // namespace ui

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+
+namespace ui {
+
+// The time limit of a read-speed test in whole seconds, always within 1..999.
+extern std::int32_t limite;
+
+// The program's only window.
+class TForm1 : public toolkit::TForm {
+public:
+    // Builds the window from its stored layout and runs FormCreate; it is not shown yet.
+    TForm1();
+
+    // The controls, set while the layout loads; the form owns them.
+    toolkit::TLabel* estado = nullptr;
+    toolkit::TImage* Image1 = nullptr;
+    toolkit::TLabel* Label1 = nullptr;
+    toolkit::TEdit* Edit1 = nullptr;
+    toolkit::TButton* Button1 = nullptr;
+    toolkit::TButton* Button2 = nullptr;
+    toolkit::TEdit* segundos = nullptr;
+    toolkit::TSpinButton* SpinButton1 = nullptr;
+    toolkit::TButton* Button3 = nullptr;
+    toolkit::TOpenDialog* OpenDialog1 = nullptr;
+
+    void FormCreate(toolkit::TObject& sender);
+    // Runs a read-speed test on the file named in Edit1, reporting to estado.
+    void Button1Click(toolkit::TObject& sender);
+    void Button2Click(toolkit::TObject& sender);
+    // Lets the user pick the file to test.
+    void Button3Click(toolkit::TObject& sender);
+};
+
+}  // namespace ui

@@ -1,0 +1,163 @@
+#pragma once
+
+// The stored layout of TForm1: the window and every control on it, as designed at 120 pixels
+// per inch, in the order they were placed.
+
+#include "toolkit/layout.h"
+#include "ui/Image1_bmp.h"  // generated from picture/Image1.bmp
+#include "ui/Unit1.h"
+#include "ui/tarvesco_ico.h"  // generated from picture/tarvesco.ico
+
+namespace ui {
+
+namespace layout_fonts {
+using toolkit::Font;
+namespace colours = toolkit::colours;
+inline constexpr Font kWindow{.family = "Arial", .height = 28, .colour = colours::yellow};
+inline constexpr Font kCaption{
+    .family = "Arial", .height = 28, .colour = colours::yellow, .underline = true};
+inline constexpr Font kStatus{.family = "Arial Narrow", .height = 28, .colour = colours::yellow};
+inline constexpr Font kPath{.family = "MS Sans Serif", .height = 30, .colour = colours::red};
+inline constexpr Font kSeconds{
+    .family = "MS Sans Serif", .height = 30, .colour = colours::window_text};
+inline constexpr Font kBrowse{.family = "Arial Narrow", .height = 22, .colour = colours::yellow};
+}  // namespace layout_fonts
+
+inline constexpr toolkit::ControlSpec<TForm1> kForm1Controls[] = {
+    {.kind = toolkit::ControlKind::Label,
+     .left = 40,
+     .top = 40,
+     .width = 100,
+     .height = 32,
+     .text = "Fichero:",
+     .font = layout_fonts::kCaption,
+     .auto_size = true},
+    {.kind = toolkit::ControlKind::Label,
+     .name = "estado",
+     .field = &TForm1::estado,
+     .left = 32,
+     .top = 305,
+     .width = 506,
+     .height = 32,
+     .text = "Esperando la introducción del fichero",
+     .font = layout_fonts::kStatus,
+     .background = toolkit::colours::info_text},
+    {.kind = toolkit::ControlKind::Label,
+     .left = 24,
+     .top = 256,
+     .width = 95,
+     .height = 32,
+     .text = "Estado:",
+     .font = layout_fonts::kCaption,
+     .auto_size = true},
+    {.kind = toolkit::ControlKind::Label,
+     .left = 17,
+     .top = 145,
+     .width = 122,
+     .height = 32,
+     .text = "segundos",
+     .font = layout_fonts::kCaption,
+     .auto_size = true},
+    {.kind = toolkit::ControlKind::Image,
+     .name = "Image1",
+     .field = &TForm1::Image1,
+     .left = 177,
+     .top = 88,
+     .width = 201,
+     .height = 209,
+     .picture = kImage1Bmp},
+    {.kind = toolkit::ControlKind::Label,
+     .name = "Label1",
+     .field = &TForm1::Label1,
+     .left = 17,
+     .top = 113,
+     .width = 116,
+     .height = 32,
+     .text = "Límite en",
+     .font = layout_fonts::kCaption,
+     .auto_size = true},
+    {.kind = toolkit::ControlKind::Edit,
+     .name = "Edit1",
+     .field = &TForm1::Edit1,
+     .left = 145,
+     .top = 32,
+     .width = 400,
+     .height = 37,
+     .text = "Introduce aquí el fichero",
+     .font = layout_fonts::kPath,
+     .tab_order = 0},
+    {.kind = toolkit::ControlKind::Button,
+     .name = "Button1",
+     .field = &TForm1::Button1,
+     .left = 384,
+     .top = 128,
+     .width = 154,
+     .height = 105,
+     .text = "Empezar",
+     .tab_order = 1,
+     .on_click = &TForm1::Button1Click},
+    {.kind = toolkit::ControlKind::Button,
+     .name = "Button2",
+     .field = &TForm1::Button2,
+     .left = 384,
+     .top = 248,
+     .width = 154,
+     .height = 49,
+     .text = "Salir",
+     .tab_order = 2,
+     .on_click = &TForm1::Button2Click},
+    {.kind = toolkit::ControlKind::Edit,
+     .name = "segundos",
+     .field = &TForm1::segundos,
+     .left = 72,
+     .top = 184,
+     .width = 65,
+     .height = 37,
+     .text = "999",
+     .font = layout_fonts::kSeconds,
+     .tab_order = 3},
+    {.kind = toolkit::ControlKind::SpinButton,
+     .name = "SpinButton1",
+     .field = &TForm1::SpinButton1,
+     .left = 145,
+     .top = 168,
+     .width = 24,
+     .height = 57,
+     .tab_order = 4},
+    {.kind = toolkit::ControlKind::Button,
+     .name = "Button3",
+     .field = &TForm1::Button3,
+     .left = 408,
+     .top = 81,
+     .width = 121,
+     .height = 32,
+     .text = "Buscar fichero",
+     .font = layout_fonts::kBrowse,
+     .tab_order = 5,
+     .on_click = &TForm1::Button3Click},
+    {.kind = toolkit::ControlKind::OpenDialog,
+     .name = "OpenDialog1",
+     .field = &TForm1::OpenDialog1,
+     .text = "Elige un fichero",
+     .initial_dir = "."},
+};
+
+inline constexpr toolkit::FormSpec<TForm1> kForm1Layout{
+    .name = "Form1",
+    .caption = "Tarvesco",
+    .left = 129,
+    .top = 99,
+    .client_width = 554,
+    .client_height = 348,
+    .colour = toolkit::colours::blue,
+    .font = layout_fonts::kWindow,
+    .pixels_per_inch = 120,
+    .text_height = 32,
+    .icon = kTarvescoIco,
+    .on_create = &TForm1::FormCreate,
+    .controls = kForm1Controls,
+};
+
+static_assert(toolkit::is_consistent(kForm1Layout));
+
+}  // namespace ui

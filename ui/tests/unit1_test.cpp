@@ -1,0 +1,463 @@
+#include "ui/Unit1.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QAccessible>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <QtTest>
+#include <optional>
+#include <vector>
+
+#include "toolkit/application.h"
+#include "toolkit/qt/native.h"
+#include "toolkit/scaling.h"
+#include "toolkit/tests/modal.h"
+
+namespace {
+
+// The window as designed at 120 pixels per inch, written out independently of its layout.
+struct ExpectedControl {
+    const char* name;  // the object name, or the text of an unnamed label
+    const char* type;  // the widget's class
+    QRect bounds;
+    const char* text;
+    const char* family;  // nullptr: the window's font
+    int font_height;
+    QColor text_colour;  // invalid: not checked
+    bool underline;
+};
+
+const QColor kYellow(255, 255, 0);
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+
+const std::vector<ExpectedControl> kExpected = {
+    {"Fichero:", "QLabel", {40, 40, 100, 32}, "Fichero:", "Arial", 28, kYellow, true},
+    {"estado",
+     "QLabel",
+     {32, 305, 506, 32},
+     "Esperando la introducción del fichero",
+     "Arial Narrow",
+     28,
+     kYellow,
+     false},
+    {"Estado:", "QLabel", {24, 256, 95, 32}, "Estado:", "Arial", 28, kYellow, true},
+    {"segundos", "QLabel", {17, 145, 122, 32}, "segundos", "Arial", 28, kYellow, true},
+    {"Image1", "QLabel", {177, 88, 201, 209}, "", nullptr, 0, {}, false},
+    {"Label1", "QLabel", {17, 113, 116, 32}, "Límite en", "Arial", 28, kYellow, true},
+    {"Edit1",
+     "QLineEdit",
+     {145, 32, 400, 37},
+     "Introduce aquí el fichero",
+     "MS Sans Serif",
+     30,
+     kRed,
+     false},
+    {"Button1", "QPushButton", {384, 128, 154, 105}, "Empezar", nullptr, 0, {}, false},
+    {"Button2", "QPushButton", {384, 248, 154, 49}, "Salir", nullptr, 0, {}, false},
+    {"segundos", "QLineEdit", {72, 184, 65, 37}, "999", "MS Sans Serif", 30, {}, false},
+    {"SpinButton1", "toolkit::qt::SpinButtonWidget", {145, 168, 24, 57}, "", nullptr, 0, {}, false},
+    {"Button3", "QPushButton", {408, 81, 121, 32}, "Buscar fichero", "Arial Narrow", 22, {}, false},
+};
+
+// How the layout scales on the densities the tests run at: the window font's pixel height
+// there, and the text height it gives with Liberation Sans over the designed 32.
+struct Density {
+    int font_height;
+    int numerator;
+    int denominator;
+};
+
+std::optional<Density> density_of(int pixels_per_inch) {
+    switch (pixels_per_inch) {
+        case 120:
+            return Density{28, 1, 1};
+        case 96:
+            return Density{22, 25, 32};
+        case 192:
+            return Density{45, 51, 32};
+        default:
+            return std::nullopt;
+    }
+}
+
+QWidget& window_of(const ui::TForm1& form) { return *form.native().window; }
+
+QWidget* find_control(const ui::TForm1& form, const ExpectedControl& expected) {
+    for (QWidget* child : window_of(form).findChildren<QWidget*>()) {
+        if (QString(child->metaObject()->className()) != expected.type) continue;
+        if (child->objectName() == expected.name) return child;
+        auto* label = qobject_cast<QLabel*>(child);
+        if (child->objectName().isEmpty() && label && label->text() == expected.name) return child;
+    }
+    return nullptr;
+}
+
+QString text_of(QWidget& widget) {
+    if (auto* label = qobject_cast<QLabel*>(&widget)) return label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(&widget)) return edit->text();
+    if (auto* button = qobject_cast<QPushButton*>(&widget)) return button->text();
+    return {};
+}
+
+QLabel& estado_of(const ui::TForm1& form) {
+    return static_cast<QLabel&>(*form.estado->native().widget);
+}
+
+// The texts the status line shows each time it is painted.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QLabel& label) : label_(label) { label.installEventFilter(this); }
+    std::vector<QString> painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &label_ && event->type() == QEvent::Paint) {
+            if (painted.empty() || painted.back() != label_.text())
+                painted.push_back(label_.text());
+        }
+        return false;
+    }
+
+private:
+    QLabel& label_;
+};
+
+struct Report {
+    bool shown = false;
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+};
+
+// Presses Empezar; an error report that comes up is read and closed.
+Report run_test(ui::TForm1& form) {
+    Report report;
+    const toolkit::testing::ModalHandler handler([&report](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        if (box == nullptr) return modal.close(), void();
+        report = {true, box->windowTitle(), box->text(), box->icon(),
+                  static_cast<int>(box->buttons().size())};
+        box->accept();
+    });
+    QTest::mouseClick(form.Button1->native().widget, Qt::LeftButton);
+    return report;
+}
+
+QString make_file(const QTemporaryDir& dir, const QString& name, qint64 size) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(size)) return {};
+    return path;
+}
+
+}  // namespace
+
+class Unit1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { ui::limite = 999; }
+
+    // Every control where the layout puts it, with its text, font and colours; on a screen
+    // of another density than 120, scaled by the text height found there.
+    void layout_data() {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < static_cast<int>(kExpected.size()); ++i)
+            QTest::newRow(kExpected[static_cast<std::size_t>(i)].name) << i;
+    }
+    void layout() {
+        QFETCH(int, index);
+        const ExpectedControl& expected = kExpected[static_cast<std::size_t>(index)];
+        ui::TForm1 form;
+        const auto density = density_of(form.pixels_per_inch());
+        if (!density) QSKIP("no expectations for this density");
+        const auto scaled = [&](int value) {
+            return toolkit::mul_div(value, density->numerator, density->denominator);
+        };
+
+        QWidget* widget = find_control(form, expected);
+        QVERIFY2(widget != nullptr, expected.name);
+        const toolkit::Bounds bounds =
+            toolkit::scale_bounds({expected.bounds.x(), expected.bounds.y(),
+                                   expected.bounds.width(), expected.bounds.height()},
+                                  density->numerator, density->denominator);
+        QCOMPARE(widget->geometry(), QRect(bounds.left, bounds.top, bounds.width, bounds.height));
+        QCOMPARE(text_of(*widget), QString(expected.text));
+        if (expected.family) {
+            QCOMPARE(widget->font().family(), QString(expected.family));
+            QCOMPARE(widget->font().pixelSize(), scaled(expected.font_height));
+        } else {
+            QCOMPARE(widget->font().family(), "Arial");
+            QCOMPARE(widget->font().pixelSize(), density->font_height);
+        }
+        QCOMPARE(widget->font().underline(), expected.underline);
+        if (expected.text_colour.isValid()) {
+            const auto role =
+                qobject_cast<QLineEdit*>(widget) ? QPalette::Text : QPalette::WindowText;
+            QCOMPARE(widget->palette().color(role), expected.text_colour);
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget); label && label->pixmap().isNull()) {
+            QVERIFY(label->autoFillBackground());
+            const QColor background = expected.name == QString("estado")
+                                          ? QApplication::palette().color(QPalette::ToolTipText)
+                                          : kBlue;
+            QCOMPARE(label->palette().color(QPalette::Window), background);
+            QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
+            QVERIFY(!label->wordWrap());
+        }
+    }
+
+    void window() {
+        ui::TForm1 form;
+        const auto density = density_of(form.pixels_per_inch());
+        if (!density) QSKIP("no expectations for this density");
+        QWidget& window = window_of(form);
+        QCOMPARE(window.windowTitle(), "Tarvesco");
+        QCOMPARE(form.caption(), "Tarvesco");
+        QCOMPARE(window.size(),
+                 QSize(toolkit::mul_div(554, density->numerator, density->denominator),
+                       toolkit::mul_div(348, density->numerator, density->denominator)));
+        QCOMPARE(window.minimumSize(), window.maximumSize());  // not resizable
+        const Qt::WindowFlags flags = window.windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+        QCOMPARE(window.palette().color(QPalette::Window), kBlue);
+        QVERIFY(!QApplication::windowIcon().isNull());
+        QCOMPARE(QApplication::windowIcon().availableSizes().value(0), QSize(32, 32));
+
+        // The picture is drawn at its own size, so the box shows its top-left part.
+        auto* image = qobject_cast<QLabel*>(form.Image1->native().widget);
+        QCOMPARE(image->pixmap().size(), QSize(205, 241));
+        QCOMPARE(image->pixmap().depth(), 32);  // loaded from 24 bits into the screen's format
+    }
+
+    // Centred by the outer size, halves truncated, and not clamped to the screen.
+    void centring() {
+        ui::TForm1 form;
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        QCOMPARE(form.left(), screen.width() / 2 - form.width() / 2);
+        QCOMPARE(form.top(), screen.height() / 2 - form.height() / 2);
+        if (form.width() > screen.width()) QVERIFY(form.left() < 0);
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_of(form).windowHandle()));
+        const QRect frame = window_of(form).frameGeometry();
+        QCOMPARE(frame.size(), QSize(form.width(), form.height()));
+        // The offscreen platform pulls a window that sticks out back a little.
+        if (form.left() >= 0) QCOMPARE(frame.topLeft(), QPoint(form.left(), form.top()));
+    }
+
+    void tabOrderSkipsTheSpinButton() {
+        ui::TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window_of(form)));
+        QCOMPARE(QApplication::focusWidget(), form.Edit1->native().widget);
+        const std::vector<QWidget*> chain = {
+            form.Button1->native().widget, form.Button2->native().widget,
+            form.segundos->native().widget, form.Button3->native().widget,
+            form.Edit1->native().widget};
+        for (QWidget* next : chain) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QCOMPARE(form.SpinButton1->native().widget->focusPolicy(), Qt::NoFocus);
+    }
+
+    void everyControlIsReadByAScreenReader() {
+        ui::TForm1 form;
+        form.show();
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&window_of(form));
+        QVERIFY(window != nullptr);
+        for (const ExpectedControl& expected : kExpected) {
+            QWidget* widget = find_control(form, expected);
+            QAccessibleInterface* control = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY2(control != nullptr && window->indexOfChild(control) >= 0, expected.name);
+            if (*expected.text == '\0') continue;
+            const auto part =
+                qobject_cast<QLineEdit*>(widget) ? QAccessible::Value : QAccessible::Name;
+            QCOMPARE(control->text(part), QString(expected.text));
+        }
+        form.estado->set_caption("Fichero no existente");
+        QCOMPARE(QAccessible::queryAccessibleInterface(&estado_of(form))->text(QAccessible::Name),
+                 "Fichero no existente");
+    }
+
+    void runShowsTheReadingTextAtOnceThenTheResult() {
+        QTemporaryDir dir;
+        // Sparse, so that it reads quickly from the cache, yet takes well over a millisecond.
+        const qint64 records = 96 * 1024 * 1024 / 6144;
+        const QString path = make_file(dir, "fichero de prueba", records * 6144 + 5000);
+        QVERIFY(!path.isEmpty());
+        ui::TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_of(form).windowHandle()));
+        QCoreApplication::processEvents();
+        form.Edit1->set_text(QFile::encodeName(path).toStdString());
+        PaintRecorder recorder(estado_of(form));
+
+        const Report report = run_test(form);
+        QVERIFY2(!report.shown, qPrintable(report.text));
+        QVERIFY(!recorder.painted.empty());
+        QCOMPARE(recorder.painted.front(), "Leyendo del fichero 100663296 bytes.");
+        const QString result = estado_of(form).text();
+        static const QRegularExpression kResult(
+            "^98304 KBytes / (\\d+\\.\\d\\d) segundos=(\\d+) KB/s$");
+        const QRegularExpressionMatch parts = kResult.match(result);
+        QVERIFY2(parts.hasMatch(), qPrintable(result));
+        // The rate fits the elapsed seconds shown, to their rounding.
+        const double seconds = parts.captured(1).toDouble();
+        const double rate = parts.captured(2).toDouble();
+        QVERIFY2(rate <= 98304 / std::max(seconds - 0.005, 0.0001) + 1 &&
+                     rate >= 98304 / (seconds + 0.005) - 1,
+                 qPrintable(result));
+    }
+
+    void missingFileIsToldOnTheStatusLine() {
+        ui::TForm1 form;
+        QCOMPARE(form.Edit1->text(), "Introduce aquí el fichero");
+        QVERIFY(!QFile::exists("Introduce aquí el fichero"));
+        const Report report = run_test(form);
+        QVERIFY(!report.shown);
+        QCOMPARE(estado_of(form).text(), "Fichero no existente");
+    }
+
+    // A failure shows the error report; the window stays usable.
+    void failedOpenShowsTheErrorReport() {
+        QTemporaryDir dir;
+        // A socket exists but cannot be opened as a file, whoever runs the test.
+        const QByteArray socket_path = QFile::encodeName(dir.filePath("s"));
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(static_cast<std::size_t>(socket_path.size()) < sizeof address.sun_path);
+        std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+        QCOMPARE(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+        ui::TForm1 form;
+        form.show();
+        form.Edit1->set_text(socket_path.toStdString());
+        const Report report = run_test(form);
+        ::close(socket);
+        QVERIFY(report.shown);
+        QCOMPARE(report.caption, "tarvesco");  // this test's file is tarvesco.ui_test
+        QCOMPARE(report.text, "I/O error 55.");
+        QCOMPARE(report.icon, QMessageBox::Critical);
+        QCOMPARE(report.buttons, 1);
+        QCOMPARE(estado_of(form).text(), "Esperando la introducción del fichero");
+
+        // Still usable: the next run goes ahead.
+        form.Edit1->set_text("no existe");
+        run_test(form);
+        QCOMPARE(estado_of(form).text(), "Fichero no existente");
+    }
+
+    // Too short for one record: nothing is read, and as a rule no time passes, which the
+    // rate cannot be formed from; the status line keeps the reading text then.
+    void shortFileFails() {
+        QTemporaryDir dir;
+        const QString path = make_file(dir, "corto", 6143);
+        ui::TForm1 form;
+        form.Edit1->set_text(QFile::encodeName(path).toStdString());
+        const Report report = run_test(form);
+        if (report.shown) {
+            QCOMPARE(report.text, "Invalid floating point operation.");
+            QCOMPARE(estado_of(form).text(), "Leyendo del fichero 0 bytes.");
+        } else {
+            QCOMPARE(estado_of(form).text(), "0 KBytes / 0.00 segundos=0 KB/s");
+        }
+    }
+
+    void fileDialogConfirmCancelAndRemember() {
+        QTemporaryDir dir;
+        const QString first = make_file(dir, "primero.bin", 10);
+        ui::TForm1 form;
+        form.show();
+
+        struct Seen {
+            QString title;
+            QString directory;
+            QStringList selected;
+            QFileDialog::FileMode mode;
+            QStringList filters;
+            Qt::WindowModality modality;
+            QPoint position;
+            QSize outer_size;
+        } seen{};
+        // Looks at the dialog, then confirms `file` in it, or cancels when there is none.
+        const auto choose = [&seen](std::optional<QString> file) {
+            return std::make_unique<toolkit::testing::ModalHandler>([&seen, file](QWidget& modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(&modal);
+                if (dialog == nullptr) return modal.close(), void();
+                seen = {dialog->windowTitle(),
+                        dialog->directory().absolutePath(),
+                        dialog->selectedFiles(),
+                        dialog->fileMode(),
+                        dialog->nameFilters(),
+                        dialog->windowModality(),
+                        dialog->frameGeometry().topLeft(),
+                        dialog->frameGeometry().size()};
+                if (file) {
+                    // As a person does: the full path into the name field, then Open.
+                    auto* name_field = dialog->findChild<QLineEdit*>("fileNameEdit");
+                    if (name_field != nullptr) name_field->setText(*file);
+                    static_cast<QDialog*>(dialog)->accept();
+                } else {
+                    dialog->reject();
+                }
+            });
+        };
+
+        auto handler = choose(first);
+        QTest::mouseClick(form.Button3->native().widget, Qt::LeftButton);
+        QCOMPARE(seen.title, "Elige un fichero");
+        QCOMPARE(seen.directory, QDir::currentPath());
+        QCOMPARE(seen.mode, QFileDialog::ExistingFile);
+        QVERIFY(seen.filters.size() <= 1 && seen.filters.value(0, "(*)").endsWith("(*)"));
+        QCOMPARE(seen.modality, Qt::ApplicationModal);
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        QCOMPARE(seen.position, QPoint((screen.width() - seen.outer_size.width()) / 2,
+                                       (screen.height() - seen.outer_size.height()) / 3));
+        QCOMPARE(form.Edit1->text(), QFile::encodeName(first).toStdString());
+
+        form.Edit1->set_text("a mano");
+        handler = choose(std::nullopt);
+        QTest::mouseClick(form.Button3->native().widget, Qt::LeftButton);
+        QCOMPARE(seen.selected, QStringList{first});  // the path chosen last
+        QCOMPARE(form.Edit1->text(), "a mano");       // cancelled: unchanged
+    }
+
+    void salirClosesTheWindow() {
+        ui::TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_of(form).windowHandle()));
+        QTest::mouseClick(form.Button2->native().widget, Qt::LeftButton);
+        QVERIFY(!window_of(form).isVisible());
+    }
+};
+
+int main(int argc, char** argv) {
+    // As the program does: the form scales itself.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication application(argc, argv);
+    Unit1Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "unit1_test.moc"
