@@ -1,0 +1,12 @@
+// The program tarvesco: one window, until it is closed.
+
+#include "toolkit/application.h"
+#include "ui/Unit1.h"
+
+int main(int argc, char** argv) {
+    toolkit::Application application(argc, argv);
+    ui::TForm1 Form1;
+    application.run(Form1);
+    // However the window was closed, the program ends normally.
+    return 0;
+}
