@@ -88,9 +88,9 @@ private:
     void finish_building();
 
     template <class Form>
-    static NotifyEvent bound(Form& form, Handler<Form> handler) {
-        if (handler == nullptr) return {};
-        return [&form, handler](TObject& sender) { (form.*handler)(sender); };
+    static NotifyEvent bound(Form& form, Binding<Form> binding) {
+        if (!binding) return {};
+        return [&form, handler = *binding](TObject& sender) { (form.*handler)(sender); };
     }
 
     std::unique_ptr<Native> native_;

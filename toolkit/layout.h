@@ -56,6 +56,11 @@ enum class ControlKind : std::uint8_t { Label, Edit, Button, Image, SpinButton, 
 template <class Form>
 using Handler = void (Form::*)(TObject& sender);
 
+// A binding to a handler, or none. Optional rather than a null pointer to member, so that
+// checks of the layout stay constant expressions under the undefined-behaviour sanitizer.
+template <class Form>
+using Binding = std::optional<Handler<Form>>;
+
 // The form's member that points to a control once it is built, if the control has a name.
 template <class Form>
 using Field = std::variant<std::monostate, TLabel * Form::*, TEdit * Form::*, TButton * Form::*,
@@ -79,10 +84,10 @@ struct ControlSpec {
     int tab_order = -1;                       // -1: not reached with Tab
     std::span<const std::uint8_t> picture{};  // images: a BMP file, drawn at its own size
     std::string_view initial_dir{};           // dialogs: the folder they open in
-    Handler<Form> on_click = nullptr;         // buttons
-    Handler<Form> on_change = nullptr;        // edit fields
-    Handler<Form> on_up_click = nullptr;      // spin buttons
-    Handler<Form> on_down_click = nullptr;    // spin buttons
+    Binding<Form> on_click{};                 // buttons
+    Binding<Form> on_change{};                // edit fields
+    Binding<Form> on_up_click{};              // spin buttons
+    Binding<Form> on_down_click{};            // spin buttons
 };
 
 template <class Form>
@@ -101,7 +106,7 @@ struct FormSpec {
     int pixels_per_inch = 96;
     int text_height = 0;
     std::span<const std::uint8_t> icon{};  // an ICO file
-    Handler<Form> on_create = nullptr;
+    Binding<Form> on_create{};
     std::span<const ControlSpec<Form>> controls{};
 };
 
