@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,12 +32,17 @@ public:
     toolkit::TLabel* status = nullptr;
     toolkit::TEdit* field = nullptr;
     toolkit::TButton* button = nullptr;
+    toolkit::TSpinButton* spin = nullptr;
 
     std::function<void()> on_field_change = [] {};
     std::function<void()> on_button_click = [] {};
+    int ups = 0;
+    int downs = 0;
 
     void fieldChange(TObject&) { on_field_change(); }
     void buttonClick(TObject&) { on_button_click(); }
+    void spinUpClick(TObject&) { ++ups; }
+    void spinDownClick(TObject&) { ++downs; }
 };
 
 constexpr toolkit::Font kFont{.family = "Arial", .height = 28, .colour = toolkit::colours::yellow};
@@ -80,6 +86,16 @@ constexpr toolkit::ControlSpec<TestForm> kControls[] = {
      .text = "Pulsar",
      .tab_order = 1,
      .on_click = &TestForm::buttonClick},
+    {.kind = toolkit::ControlKind::SpinButton,
+     .name = "spin",
+     .field = &TestForm::spin,
+     .left = 300,
+     .top = 80,
+     .width = 24,
+     .height = 58,
+     .tab_order = 2,
+     .on_up_click = &TestForm::spinUpClick,
+     .on_down_click = &TestForm::spinDownClick},
 };
 
 constexpr toolkit::FormSpec<TestForm> kLayout{
@@ -102,6 +118,18 @@ QLabel& label_widget(const toolkit::TLabel& label) {
 }
 QLineEdit& line_edit(const toolkit::TEdit& edit) {
     return static_cast<QLineEdit&>(*edit.native().widget);
+}
+
+QWidget& spin_widget(const TestForm& form) { return *form.spin->native().widget; }
+
+// Points in the spin button: the middle of each half, and a point beside it.
+const QPoint kUpHalf(12, 14);
+const QPoint kDownHalf(12, 43);
+const QPoint kOutside(40, 14);
+
+// The most repeats a half held for `held_ms` can have made, since timers never fire early.
+int most_repeats(qint64 held_ms) {
+    return held_ms < 400 ? 0 : 1 + static_cast<int>((held_ms - 400) / 100);
 }
 
 // Records the text a label shows each time it is painted.
@@ -364,6 +392,95 @@ private slots:
         QCOMPARE(widget.text(), shown);
         QCOMPARE(widget.cursorPosition(), caret_after);
         QVERIFY(calls <= 2 * typed.size());  // each key: the change, and at most one rewrite
+    }
+
+    // Without the event loop running in between, no repeat can come: only the release counts.
+    void spinStepsOnAReleaseInsideThePressedHalf_data() {
+        QTest::addColumn<QPoint>("press");
+        QTest::addColumn<QPoint>("release");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<int>("ups");
+        QTest::addColumn<int>("downs");
+        QTest::newRow("up half") << kUpHalf << kUpHalf << Qt::LeftButton << 1 << 0;
+        QTest::newRow("down half") << kDownHalf << kDownHalf << Qt::LeftButton << 0 << 1;
+        QTest::newRow("top pixel row")
+            << QPoint(0, 0) << QPoint(23, 28) << Qt::LeftButton << 1 << 0;
+        QTest::newRow("bottom pixel row")
+            << QPoint(23, 57) << QPoint(0, 29) << Qt::LeftButton << 0 << 1;
+        QTest::newRow("released in the other half")
+            << kUpHalf << kDownHalf << Qt::LeftButton << 0 << 0;
+        QTest::newRow("released outside") << kDownHalf << kOutside << Qt::LeftButton << 0 << 0;
+        QTest::newRow("right button") << kUpHalf << kUpHalf << Qt::RightButton << 0 << 0;
+    }
+    void spinStepsOnAReleaseInsideThePressedHalf() {
+        QFETCH(QPoint, press);
+        QFETCH(QPoint, release);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(int, ups);
+        QFETCH(int, downs);
+        TestForm form;
+        QTest::mousePress(&spin_widget(form), button, {}, press);
+        QTest::mouseMove(&spin_widget(form), release);
+        QTest::mouseRelease(&spin_widget(form), button, {}, release);
+        QCOMPARE(form.ups, ups);
+        QCOMPARE(form.downs, downs);
+    }
+
+    void spinRepeatsAfter400ThenEvery100Milliseconds() {
+        TestForm form;
+        form.show();
+        const auto* timer = spin_widget(form).findChild<QTimer*>("repeat");
+        QVERIFY(timer != nullptr);
+
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mousePress(&spin_widget(form), Qt::LeftButton, {}, kDownHalf);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 400);
+        QTest::qWait(1000);
+        const int repeats = form.downs;
+        const qint64 held = clock.elapsed();
+        QVERIFY2(repeats <= most_repeats(held),
+                 qPrintable(QString("%1 repeats in %2 ms").arg(repeats).arg(held)));
+        // Timers may fire late on a busy machine, so fewer are allowed, within reason.
+        QVERIFY2(repeats >= 3, qPrintable(QString("%1 repeats in %2 ms").arg(repeats).arg(held)));
+        QCOMPARE(timer->interval(), 100);
+
+        QTest::mouseRelease(&spin_widget(form), Qt::LeftButton, {}, kDownHalf);
+        QCOMPARE(form.downs, repeats + 1);  // the release inside adds one
+        QVERIFY(!timer->isActive());
+        QCOMPARE(form.ups, 0);
+    }
+
+    void spinRepeatsPauseWhileThePointerIsOutside() {
+        TestForm form;
+        form.show();
+        QTest::mousePress(&spin_widget(form), Qt::LeftButton, {}, kUpHalf);
+        QTest::mouseMove(&spin_widget(form), kDownHalf);
+        QTest::qWait(700);
+        QCOMPARE(form.ups, 0);
+
+        QTest::mouseMove(&spin_widget(form), kUpHalf);
+        QTRY_VERIFY_WITH_TIMEOUT(form.ups >= 1, 5000);
+
+        QTest::mouseMove(&spin_widget(form), kOutside);
+        const int before_release = form.ups;
+        QTest::mouseRelease(&spin_widget(form), Qt::LeftButton, {}, kOutside);
+        QCOMPARE(form.ups, before_release);
+        QCOMPARE(form.downs, 0);
+    }
+
+    void spinNeverTakesTheFocus() {
+        TestForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(form.native().window.get()));
+        QCOMPARE(QApplication::focusWidget(), form.field->native().widget);
+        QTest::mouseClick(&spin_widget(form), Qt::LeftButton, {}, kUpHalf);
+        QCOMPARE(QApplication::focusWidget(), form.field->native().widget);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.button->native().widget);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.field->native().widget);
     }
 };
 
