@@ -1,12 +1,13 @@
 #include "ui/Unit1.h"
 
-#include <string>
 #include <string_view>
 
+#include "speedtest/formats.h"
 #include "speedtest/platform.h"
 #include "speedtest/run.h"
 #include "toolkit/application.h"
 #include "ui/Unit1_layout.h"
+#include "ui/integer_text.h"
 
 namespace ui {
 
@@ -34,7 +35,7 @@ void TForm1::FormCreate(toolkit::TObject&) {
     const toolkit::ScreenSize screen = toolkit::screen_size();
     set_top(screen.height / 2 - height() / 2);
     set_left(screen.width / 2 - width() / 2);
-    segundos->set_text(std::to_string(limite));
+    segundos->set_text(speedtest::decimal_text(limite));
 }
 
 void TForm1::Button1Click(toolkit::TObject&) {
@@ -46,6 +47,23 @@ void TForm1::Button2Click(toolkit::TObject&) { close(); }
 
 void TForm1::Button3Click(toolkit::TObject&) {
     if (OpenDialog1->execute()) Edit1->set_text(OpenDialog1->file_name());
+}
+
+void TForm1::segundosChange(toolkit::TObject&) {
+    const ParsedInteger typed = parse_integer(segundos->text());
+    if (typed.error_position == 0 && typed.value > 0 && typed.value < 1000) limite = typed.value;
+    // Changes the text only when it differs, and the change this raises finds it settled.
+    segundos->set_text(speedtest::decimal_text(limite));
+}
+
+void TForm1::SpinButton1UpClick(toolkit::TObject&) {
+    limite = limite < 999 ? limite + 1 : 1;
+    segundos->set_text(speedtest::decimal_text(limite));
+}
+
+void TForm1::SpinButton1DownClick(toolkit::TObject&) {
+    limite = limite > 1 ? limite - 1 : 999;
+    segundos->set_text(speedtest::decimal_text(limite));
 }
 
 }  // namespace ui

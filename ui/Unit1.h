@@ -34,6 +34,12 @@ public:
     void Button2Click(toolkit::TObject& sender);
     // Lets the user pick the file to test.
     void Button3Click(toolkit::TObject& sender);
+    // Takes the text of segundos as the new limite when it is a whole number of seconds within
+    // 1..999, then shows limite again, so that a refused text gives way at once.
+    void segundosChange(toolkit::TObject& sender);
+    // One second more or less; past either end the limit wraps round to the other.
+    void SpinButton1UpClick(toolkit::TObject& sender);
+    void SpinButton1DownClick(toolkit::TObject& sender);
 };
 
 }  // namespace ui

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -19,6 +21,7 @@
 #include <QWindow>
 #include <QtTest>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "toolkit/application.h"
@@ -156,6 +159,31 @@ Report run_test(ui::TForm1& form) {
     });
     QTest::mouseClick(form.Button1->native().widget, Qt::LeftButton);
     return report;
+}
+
+QLineEdit& segundos_of(const ui::TForm1& form) {
+    return static_cast<QLineEdit&>(*form.segundos->native().widget);
+}
+
+// Replaces the whole text of the field with `text` as one paste, as a person does with the
+// mouse or Ctrl+V.
+void paste_over(QLineEdit& field, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    field.selectAll();
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Types one character as a key press, whatever the character.
+void type_key(QLineEdit& field, QChar key) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(key));
+    QApplication::sendEvent(&field, &press);
+    QApplication::sendEvent(&field, &release);
+}
+
+// What the field must always show: limite, within 1..999, in plain decimal form.
+bool shows_limite(const QLineEdit& field) {
+    return ui::limite >= 1 && ui::limite <= 999 && field.text() == QString::number(ui::limite);
 }
 
 QString make_file(const QTemporaryDir& dir, const QString& name, qint64 size) {
@@ -449,6 +477,164 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window_of(form).windowHandle()));
         QTest::mouseClick(form.Button2->native().widget, Qt::LeftButton);
         QVERIFY(!window_of(form).isVisible());
+    }
+
+    void spinButtonStepsAndWraps() {
+        ui::TForm1 form;
+        QWidget& spin = *form.SpinButton1->native().widget;
+        const QPoint up(spin.width() / 2, spin.height() / 4);
+        const QPoint down(spin.width() / 2, spin.height() * 3 / 4);
+        QCOMPARE(segundos_of(form).text(), "999");
+
+        QTest::mouseClick(&spin, Qt::LeftButton, {}, up);
+        QCOMPARE(ui::limite, 1);
+        QCOMPARE(segundos_of(form).text(), "1");
+        QTest::mouseClick(&spin, Qt::LeftButton, {}, down);
+        QCOMPARE(ui::limite, 999);
+        QCOMPARE(segundos_of(form).text(), "999");
+        QTest::mouseClick(&spin, Qt::LeftButton, {}, down);
+        QCOMPARE(ui::limite, 998);
+        QCOMPARE(segundos_of(form).text(), "998");
+        QTest::mouseClick(&spin, Qt::LeftButton, {}, up);
+        QCOMPARE(segundos_of(form).text(), "999");
+    }
+
+    // Each row: a starting value, then keys typed over the selected text, or a whole text
+    // pasted over it, and the text after each change.
+    void typingAndPasting_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("typed up to a refused fourth digit")
+            << 999 << false << "5000" << QStringList{"5", "50", "500", "500"};
+        QTest::newRow("typed 1000")
+            << 500 << false << "1000" << QStringList{"1", "10", "100", "100"};
+        QTest::newRow("typed zero") << 500 << false << "0" << QStringList{"500"};
+        QTest::newRow("typed minus three") << 500 << false << "-3" << QStringList{"500", "500"};
+        QTest::newRow("pasted 0") << 500 << true << "0" << QStringList{"500"};
+        QTest::newRow("pasted -3") << 500 << true << "-3" << QStringList{"500"};
+        QTest::newRow("pasted 1000") << 500 << true << "1000" << QStringList{"500"};
+        QTest::newRow("pasted 007") << 500 << true << "007" << QStringList{"7"};
+        QTest::newRow("pasted $A") << 500 << true << "$A" << QStringList{"10"};
+        QTest::newRow("pasted $a") << 500 << true << "$a" << QStringList{"10"};
+        QTest::newRow("pasted +12") << 500 << true << "+12" << QStringList{"12"};
+        QTest::newRow("pasted with leading space") << 500 << true << " 12" << QStringList{"12"};
+        QTest::newRow("pasted with trailing space") << 500 << true << "12 " << QStringList{"500"};
+        QTest::newRow("pasted with a tab") << 500 << true << "1\t2" << QStringList{"500"};
+        QTest::newRow("pasted $FFFFFFFF") << 500 << true << "$FFFFFFFF" << QStringList{"500"};
+        QTest::newRow("pasted 999") << 5 << true << "999" << QStringList{"999"};
+    }
+    void typingAndPasting() {
+        QFETCH(int, start);
+        QFETCH(bool, paste);
+        QFETCH(QString, input);
+        QFETCH(QStringList, shown);
+        ui::TForm1 form;
+        QLineEdit& field = segundos_of(form);
+        form.segundos->set_text(std::to_string(start));
+        QCOMPARE(ui::limite, start);
+        field.setFocus();
+        field.selectAll();
+
+        QStringList seen;
+        if (paste) {
+            paste_over(field, input);
+            seen << field.text();
+        } else {
+            for (const QChar key : input) {
+                type_key(field, key);
+                seen << field.text();
+            }
+        }
+        QCOMPARE(seen, shown);
+        QVERIFY(shows_limite(field));
+    }
+
+    void deletingEverythingBringsTheValueBack() {
+        ui::TForm1 form;
+        QLineEdit& field = segundos_of(form);
+        field.setFocus();
+        field.selectAll();
+        QTest::keyClick(&field, Qt::Key_Delete);
+        QCOMPARE(field.text(), "999");
+        field.end(false);
+        for (int i = 0; i < 3; ++i) QTest::keyClick(&field, Qt::Key_Backspace);
+        // "99" and "9" are taken in turn; the empty text is not.
+        QCOMPARE(field.text(), "9");
+        QCOMPARE(ui::limite, 9);
+    }
+
+    // Whatever is typed or pasted, the field shows limite, which stays within 1..999.
+    void randomEditsKeepTheFieldValid() {
+        ui::TForm1 form;
+        QLineEdit& field = segundos_of(form);
+        field.setFocus();
+        const QString alphabet = "0123456789 +-$abcdefABCDEFx.\tñ";
+        const unsigned seed = std::random_device{}();
+        std::mt19937 random(seed);
+        const auto pick = [&](int bound) {
+            return std::uniform_int_distribution<int>(0, bound - 1)(random);
+        };
+        for (int round = 0; round < 400; ++round) {
+            QString text;
+            for (int length = pick(10); length > 0; --length)
+                text += alphabet[pick(alphabet.size())];
+            if (pick(2) == 0) {
+                paste_over(field, text);
+                QVERIFY2(shows_limite(field),
+                         qPrintable(QString("seed %1, pasted \"%2\" shows \"%3\"")
+                                        .arg(seed)
+                                        .arg(text, field.text())));
+                continue;
+            }
+            if (pick(3) == 0)
+                field.selectAll();
+            else
+                field.setCursorPosition(pick(field.text().size() + 1));
+            for (const QChar key : text) {
+                if (key == u'x')
+                    QTest::keyClick(&field, pick(2) ? Qt::Key_Backspace : Qt::Key_Delete);
+                else
+                    type_key(field, key);
+                QVERIFY2(shows_limite(field),
+                         qPrintable(QString("seed %1, typing \"%2\" shows \"%3\"")
+                                        .arg(seed)
+                                        .arg(text, field.text())));
+            }
+        }
+    }
+
+    // A test with a limit of one second on a file far too large to read in it.
+    void oneSecondLimitEndsTheRunInAboutASecond() {
+        QTemporaryDir dir;
+        const qint64 size = qint64(64) * 1024 * 1024 * 1024;
+        const QString path = make_file(dir, "enorme", size);
+        QVERIFY(!path.isEmpty());
+        ui::TForm1 form;
+        paste_over(segundos_of(form), "1");
+        QCOMPARE(ui::limite, 1);
+        form.Edit1->set_text(QFile::encodeName(path).toStdString());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_of(form).windowHandle()));
+        QCoreApplication::processEvents();
+        PaintRecorder recorder(estado_of(form));
+
+        QElapsedTimer clock;
+        clock.start();
+        const Report report = run_test(form);
+        const qint64 took = clock.elapsed();
+        QVERIFY2(!report.shown, qPrintable(report.text));
+        QCOMPARE(recorder.painted.front(),
+                 QString("Leyendo del fichero %1 bytes.").arg(size / 6144 * 6144));
+        static const QRegularExpression kResult(
+            "^(\\d+) KBytes / (\\d+\\.\\d\\d) segundos=(\\d+) KB/s$");
+        const QRegularExpressionMatch parts = kResult.match(estado_of(form).text());
+        QVERIFY2(parts.hasMatch(), qPrintable(estado_of(form).text()));
+        QVERIFY(parts.captured(1).toLongLong() < size / 1024);  // stopped before the end
+        const double seconds = parts.captured(2).toDouble();
+        QVERIFY2(seconds >= 0.99 && seconds < 1.5, qPrintable(estado_of(form).text()));
+        QVERIFY2(took < 3000, qPrintable(QString("the run took %1 ms").arg(took)));
     }
 };
 
