@@ -58,7 +58,6 @@ public:
     std::string caption() const;
     // A label that sizes itself fits its size to the new caption.
     void set_caption(std::string_view caption);
-    bool auto_size() const;
     // Paints the label now, without waiting for the event loop.
     void repaint();
 };

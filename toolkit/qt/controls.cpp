@@ -59,8 +59,6 @@ void TLabel::set_caption(std::string_view caption) {
     }
 }
 
-bool TLabel::auto_size() const { return native().auto_size; }
-
 void TLabel::repaint() { label_of(*this).repaint(); }
 
 std::string TEdit::text() const { return qt::to_std_string(line_edit_of(*this).text()); }
@@ -72,13 +70,12 @@ void TEdit::set_text(std::string_view text) {
     if (new_text == old_text) return;
     const Native& state = native();
     const auto new_length = static_cast<int>(new_text.size());
+    const auto distance_from_end = static_cast<int>(old_text.size()) - line_edit.cursorPosition();
     // A person who typed a refused character expects the caret back where it was; anything
     // else keeps the caret as far from the end as it was, which suits typing at the end.
     const int caret = new_text == state.settled_text
                           ? state.settled_caret
-                          : std::clamp(new_length - static_cast<int>(old_text.size() -
-                                                                     line_edit.cursorPosition()),
-                                       0, new_length);
+                          : std::clamp(new_length - distance_from_end, 0, new_length);
     line_edit.setText(new_text);  // raises on_change before it returns
     line_edit.setCursorPosition(caret);
 }
