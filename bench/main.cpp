@@ -227,13 +227,15 @@ std::vector<DeadlineRound> measure_deadline(const std::string& sparse_path, int 
         const auto microseconds = [](std::int64_t nanoseconds) {
             return static_cast<double>(nanoseconds) / 1000;
         };
-        result.overshoot_microseconds =
-            microseconds(platform.last_test().nanoseconds - deadline_nanoseconds);
+        // Counted to the end of the test that saw the deadline, and from the start of the one
+        // before: the figures err on the long side.
+        const ObservedPlatform::Reading& seen = platform.last_test();
+        result.overshoot_microseconds = microseconds(seen.nanoseconds_after - deadline_nanoseconds);
         result.crossing_read_microseconds = microseconds(
-            platform.last_test().nanoseconds - platform.test_before_last_record().nanoseconds);
+            seen.nanoseconds_after - platform.test_before_last_record().nanoseconds_before);
         result.records = platform.records();
         result.record_microseconds =
-            microseconds(platform.last_test().nanoseconds - platform.first_test().nanoseconds) /
+            microseconds(seen.nanoseconds_after - platform.first_test().nanoseconds_after) /
             static_cast<double>(result.records);
         say("  round " + std::to_string(round + 1) + ": elapsed " +
             fixed(static_cast<double>(result.reported_milliseconds) / 1000, 3) + " s (shown " +

@@ -13,12 +13,21 @@ int ObservedPlatform::read(File file, speedtest::Record into) {
     return inner_.read(file, into);
 }
 
-std::int64_t ObservedPlatform::milliseconds() {
-    Reading reading;
-    reading.milliseconds = inner_.milliseconds();
+namespace {
+
+std::int64_t monotonic_nanoseconds() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    reading.nanoseconds = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+}  // namespace
+
+std::int64_t ObservedPlatform::milliseconds() {
+    Reading reading;
+    reading.nanoseconds_before = monotonic_nanoseconds();
+    reading.milliseconds = inner_.milliseconds();
+    reading.nanoseconds_after = monotonic_nanoseconds();
     if (!any_reading_) {
         first_ = reading;
         any_reading_ = true;

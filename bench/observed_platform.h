@@ -6,16 +6,19 @@
 
 namespace bench {
 
-// Passes every operation to the platform it wraps and notes, for each reading of the
-// millisecond clock, the same clock in nanoseconds right after: enough to tell when the run
-// started, when its loop saw the deadline and how many records it read, without holding
-// more than the last few readings. Each reading costs one more clock call, so a run through
-// this shows its timing, not its rate.
+// Passes every operation to the platform it wraps and notes, around each reading of the
+// millisecond clock, the same clock in nanoseconds just before and just after: enough to tell
+// when the run started, when its loop saw the deadline and how many records it read, without
+// holding more than the last few readings. Each reading costs two more clock calls, so a run
+// through this shows its timing, not its rate.
 class ObservedPlatform final : public speedtest::Platform {
 public:
     struct Reading {
         std::int64_t milliseconds = 0;
-        std::int64_t nanoseconds = 0;  // CLOCK_MONOTONIC, the clock the milliseconds are cut from
+        // CLOCK_MONOTONIC, the clock the milliseconds are cut from: the reading was taken
+        // between these two (an interrupt can come between them).
+        std::int64_t nanoseconds_before = 0;
+        std::int64_t nanoseconds_after = 0;
     };
 
     explicit ObservedPlatform(speedtest::Platform& inner) : inner_(inner) {}
