@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <ctime>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 
@@ -42,6 +44,30 @@ std::int64_t read_rchar(std::int64_t& bytes_of_this_read) {
     return value;
 }
 
+// Whole records of the file by read(2), timed around opening, reading and closing;
+// `before_each` runs before every record and may end the loop by returning false.
+template <typename BeforeEach>
+Timing time_loop(const std::string& path, BeforeEach before_each) {
+    alignas(64) static std::byte buffer[speedtest::kRecordSize];
+    const auto begin = Clock::now();
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (file < 0 || ::fstat(file, &status) != 0) {
+        throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+    }
+    const std::int64_t records = status.st_size / static_cast<std::int64_t>(sizeof buffer);
+    std::int64_t record = 0;
+    for (; record < records && before_each(); ++record) {
+        if (::read(file, buffer, sizeof buffer) != static_cast<ssize_t>(sizeof buffer)) {
+            ::close(file);
+            throw std::runtime_error("short read from " + path);
+        }
+    }
+    ::close(file);
+    const auto end = Clock::now();
+    return {record * static_cast<std::int64_t>(sizeof buffer), seconds_between(begin, end)};
+}
+
 }  // namespace
 
 KernelReadCount::KernelReadCount() {
@@ -69,23 +95,16 @@ RunTiming time_speedtest_run(const std::string& path, std::int32_t limite) {
 }
 
 Timing time_bare_loop(const std::string& path) {
-    alignas(64) static std::byte buffer[speedtest::kRecordSize];
-    const auto begin = Clock::now();
-    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    if (file < 0 || ::fstat(file, &status) != 0) {
-        throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
-    }
-    const std::int64_t records = status.st_size / static_cast<std::int64_t>(sizeof buffer);
-    for (std::int64_t record = 0; record < records; ++record) {
-        if (::read(file, buffer, sizeof buffer) != static_cast<ssize_t>(sizeof buffer)) {
-            ::close(file);
-            throw std::runtime_error("short read from " + path);
-        }
-    }
-    ::close(file);
-    const auto end = Clock::now();
-    return {records * static_cast<std::int64_t>(sizeof buffer), seconds_between(begin, end)};
+    return time_loop(path, [] { return true; });
+}
+
+Timing time_clock_loop(const std::string& path) {
+    constexpr std::int64_t kFarDeadline = std::numeric_limits<std::int64_t>::max();
+    return time_loop(path, [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 < kFarDeadline;
+    });
 }
 
 Timing time_dd(const std::string& path) {

@@ -33,7 +33,7 @@ constexpr std::int64_t kSparseFileBytes = std::int64_t{256} << 30;
 constexpr std::int32_t kLargestLimit = 999;  // the file ends long before
 constexpr std::int32_t kDeadlineLimit = 1;
 constexpr std::int32_t kHonestyLimit = 2;  // the honesty target is for runs of a second or more
-constexpr int kFioPasses = 5;  // fio counts whole milliseconds: a longer run, a finer figure
+constexpr int kFioPasses = 3;  // fio counts whole milliseconds: a longer run, a finer figure
 constexpr double kClockStepMilliseconds = 1;  // the seam's clock counts whole milliseconds
 constexpr double kMiB = 1024.0 * 1024.0;
 
@@ -113,16 +113,18 @@ void say(const std::string& line) { std::cout << line << std::endl; }
 
 // --- Read rate ---------------------------------------------------------------------------
 
-enum Contender { kBareLoop, kRun, kDd, kFio };
-constexpr int kContenderCount = 4;
+enum Contender { kBareLoop, kClockLoop, kRun, kDd, kFio };
+constexpr int kContenderCount = 5;
 constexpr std::array<std::string_view, kContenderCount> kContenderNames = {
-    "read(2) loop, no clock", "read-speed test run", "dd bs=6144", "fio psync bs=6144"};
-constexpr std::array<std::string_view, kContenderCount> kShortNames = {"loop", "run", "dd", "fio"};
+    "read(2) loop, no clock", "read(2) loop + clock test", "read-speed test run", "dd bs=6144",
+    "fio psync bs=6144"};
+constexpr std::array<std::string_view, kContenderCount> kShortNames = {"loop", "loop+clock", "run",
+                                                                       "dd", "fio"};
 
 struct RateFigures {
     std::array<std::vector<double>, kContenderCount> rates;    // bytes per second, per round
     std::array<std::vector<double>, kContenderCount> to_loop;  // against the same round's loop
-    std::vector<double> run_to_dd, run_to_fio;
+    std::vector<double> run_to_clock_loop, run_to_dd, run_to_fio;
     std::vector<double> short_run_honesty;  // reported rate / rate measured outside − 1
     std::vector<double> run_seconds;
 };
@@ -147,6 +149,8 @@ double measure_rate(Contender contender, const std::string& path, RateFigures& f
     switch (contender) {
         case kBareLoop:
             return time_bare_loop(path).bytes_per_second();
+        case kClockLoop:
+            return time_clock_loop(path).bytes_per_second();
         case kRun: {
             const RunTiming run = whole_file_run(path);
             const double rate = run.outside.bytes_per_second();
@@ -164,24 +168,39 @@ double measure_rate(Contender contender, const std::string& path, RateFigures& f
 }
 
 RateFigures measure_rates(const std::string& path, int rounds) {
+    constexpr std::array<Contender, kContenderCount - 1> kAgainstLoop = {kClockLoop, kRun, kDd,
+                                                                         kFio};
     RateFigures figures;
     for (int round = 0; round < rounds; ++round) {
         std::array<double, kContenderCount> rate{};
-        // A different contender goes first each round, so none always follows the same one.
-        for (int turn = 0; turn < kContenderCount; ++turn) {
-            const auto contender = static_cast<Contender>((turn + round) % kContenderCount);
+        std::array<double, kContenderCount> to_loop{};
+        std::vector<double> loop_rates;
+        // Each contender is paired with a run of the loop right next to it, so that the load
+        // of the machine changes little within the pair; the order within the pairs alternates
+        // and the contenders take turns at going first.
+        for (std::size_t turn = 0; turn < kAgainstLoop.size(); ++turn) {
+            const Contender contender = kAgainstLoop[(turn + round) % kAgainstLoop.size()];
+            const bool loop_first = round % 2 == 0;
+            const double loop_before = loop_first ? measure_rate(kBareLoop, path, figures) : 0;
             rate[contender] = measure_rate(contender, path, figures);
+            const double loop = loop_first ? loop_before : measure_rate(kBareLoop, path, figures);
+            to_loop[contender] = rate[contender] / loop;
+            loop_rates.push_back(loop);
         }
+        rate[kBareLoop] = median(loop_rates);
+        to_loop[kBareLoop] = 1;
+
         std::string line = "  round " + std::to_string(round + 1) + ":";
         for (int contender = 0; contender < kContenderCount; ++contender) {
             figures.rates[contender].push_back(rate[contender]);
-            figures.to_loop[contender].push_back(rate[contender] / rate[kBareLoop]);
+            figures.to_loop[contender].push_back(to_loop[contender]);
             line +=
                 "  " + std::string(kShortNames[contender]) + " " + fixed(rate[contender] / kMiB, 0);
         }
-        figures.run_to_dd.push_back(rate[kRun] / rate[kDd]);
-        figures.run_to_fio.push_back(rate[kRun] / rate[kFio]);
-        say(line + " MiB/s");
+        figures.run_to_clock_loop.push_back(to_loop[kRun] / to_loop[kClockLoop]);
+        figures.run_to_dd.push_back(to_loop[kRun] / to_loop[kDd]);
+        figures.run_to_fio.push_back(to_loop[kRun] / to_loop[kFio]);
+        say(line + " MiB/s; run / loop " + fixed(to_loop[kRun], 3));
     }
     return figures;
 }
@@ -314,8 +333,8 @@ std::string summary_markdown(const Machine& machine, const Options& options,
 
     text += "Reading a 1 GiB file from the page cache in 6144-byte records, " +
             std::to_string(options.rounds) +
-            " rounds, the contenders interleaved; each ratio is taken within a round, then the "
-            "median (and range) over the rounds.\n\n";
+            " rounds; each contender's ratio is taken against a run of the loop right beside "
+            "it, then the median (and range) over the rounds.\n\n";
     text += "| Contender | Median rate (MiB/s) | Ratio to the read(2) loop |\n";
     text += "|---|--:|--:|\n";
     for (int contender = 0; contender < kContenderCount; ++contender) {
@@ -330,6 +349,8 @@ std::string summary_markdown(const Machine& machine, const Options& options,
     const double run_to_loop = median(rates.to_loop[kRun]);
     row("Run's rate / read(2) loop's", median_and_range(rates.to_loop[kRun], 3), "≥ 0.97",
         verdict(run_to_loop >= kRunToLoopTarget));
+    row("Run's rate / the clock-testing loop's", median_and_range(rates.run_to_clock_loop, 3),
+        "(what the run adds to its clock test)", "");
     row("Run's rate / dd's", median_and_range(rates.run_to_dd, 3), "≥ 1",
         verdict(median(rates.run_to_dd) >= 1));
     row("Run's rate / fio's", median_and_range(rates.run_to_fio, 3), "≥ 1",

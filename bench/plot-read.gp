@@ -1,5 +1,5 @@
 # The rate ratios of the read benchmark: gnuplot -e "data='…tsv'; output='…png'" plot-read.gp
-set terminal pngcairo size 960,560 font "Liberation Sans,12"
+set terminal pngcairo size 1100,560 font "Liberation Sans,12"
 set output output
 set datafile separator "\t"
 
@@ -8,7 +8,7 @@ set ylabel "rate / the loop's rate in the same round"
 set yrange [0.5:1.3]
 set ytics 0.1
 set grid ytics lc rgb "#dddddd"
-set xrange [-0.6:3.6]
+set xrange [-0.6:4.6]
 set key top right horizontal maxcols 2 box opaque
 set style fill solid 0.55 border -1
 set boxwidth 0.55

@@ -6,12 +6,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 
 extern char** environ;
 
 namespace bench {
+namespace {
+
+volatile std::sig_atomic_t running_child = 0;
+
+}  // namespace
+
+void stop_running_child(int signal_number) {
+    if (running_child > 0) ::kill(static_cast<pid_t>(running_child), signal_number);
+}
 
 ProcessResult run_process(const std::vector<std::string>& argv) {
     int pipe_ends[2];
@@ -32,6 +42,7 @@ ProcessResult run_process(const std::vector<std::string>& argv) {
         ::posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_ends[1]);
+    if (spawn_error == 0) running_child = child;
     if (spawn_error != 0) {
         ::close(pipe_ends[0]);
         throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(spawn_error));
@@ -52,6 +63,7 @@ ProcessResult run_process(const std::vector<std::string>& argv) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    running_child = 0;
     if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
     return result;
 }

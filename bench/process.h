@@ -13,6 +13,10 @@ struct ProcessResult {
 // Runs `argv` (searched on PATH) to its end. Throws std::runtime_error when it cannot start.
 ProcessResult run_process(const std::vector<std::string>& argv);
 
+// Passes a stopping signal on to the process that run_process is waiting for, if any. Safe in
+// a signal handler.
+void stop_running_child(int signal_number);
+
 // Runs `argv` and returns its output; throws, quoting the output, unless it exits with 0.
 std::string output_of(const std::vector<std::string>& argv);
 

@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench/process.h"
+
 namespace bench {
 namespace {
 
@@ -31,6 +33,7 @@ char registered_paths[kSlots][kPathCapacity];
 volatile std::sig_atomic_t slot_used[kSlots];
 
 void remove_and_reraise(int signal_number) {
+    stop_running_child(signal_number);
     for (std::size_t slot = 0; slot < kSlots; ++slot) {
         if (slot_used[slot]) ::unlink(registered_paths[slot]);
     }

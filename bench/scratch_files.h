@@ -21,7 +21,8 @@ private:
     int slot_;
 };
 
-// Removes the scratch files on the stopping signals, then lets the signal do what it does.
+// On the stopping signals, stops the tool being run, removes the scratch files, then lets the
+// signal do what it does.
 void remove_scratch_files_on_signals();
 
 // Writes `bytes` of pseudo-random bytes (incompressible, different on each run) and waits
