@@ -33,7 +33,7 @@ constexpr std::int64_t kSparseFileBytes = std::int64_t{256} << 30;
 constexpr std::int32_t kLargestLimit = 999;  // the file ends long before
 constexpr std::int32_t kDeadlineLimit = 1;
 constexpr std::int32_t kHonestyLimit = 2;  // the honesty target is for runs of a second or more
-constexpr int kFioPasses = 3;  // fio counts whole milliseconds: a longer run, a finer figure
+constexpr int kFioPasses = 2;  // fio counts whole milliseconds: a longer run, a finer figure
 constexpr double kClockStepMilliseconds = 1;  // the seam's clock counts whole milliseconds
 constexpr double kMiB = 1024.0 * 1024.0;
 
@@ -44,7 +44,7 @@ struct Options {
     std::string folder;         // where the 1 GiB file goes
     std::string sparse_folder;  // where the sparse file goes
     std::string out_folder;     // where the figures go; none when empty
-    int rounds = 21;
+    int rounds = 31;
     int deadline_rounds = 7;
     int honesty_rounds = 5;
 };
@@ -58,7 +58,7 @@ constexpr const char* kUsage =
     "                       holes read without taking memory, else --dir)\n"
     "  --out FOLDER         also write the summary (bench-read.md) and the\n"
     "                       plot's data (bench-read.tsv) there\n"
-    "  --rounds N           rounds of the rate comparison (default 21)\n";
+    "  --rounds N           rounds of the rate comparison (default 31)\n";
 
 [[noreturn]] void usage(const char* problem) {
     std::cerr << "error: " << problem << "\n" << kUsage;

@@ -11,6 +11,10 @@ ensure_packages "${BUILD_PACKAGES[@]}" coreutils fio gnuplot-nox
 cmake --preset default >/dev/null
 cmake --build --preset default --target tarvesco_bench
 
+for argument in "$@"; do
+    [ "$argument" = --help ] && exec build/default/bench/tarvesco_bench --help
+done
+
 # The benchmark removes its files itself, also on Ctrl-C; this covers a harder stop.
 scratch=build/default
 trap 'rm -f "$scratch/tarvesco-bench-1GiB.bin" /dev/shm/tarvesco-bench-sparse.bin' EXIT
