@@ -53,7 +53,9 @@ Timing time_loop(const std::string& path, BeforeEach before_each) {
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (file < 0 || ::fstat(file, &status) != 0) {
-        throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+        const std::string reason = std::strerror(errno);
+        if (file >= 0) ::close(file);
+        throw std::runtime_error("cannot open " + path + ": " + reason);
     }
     const std::int64_t records = status.st_size / static_cast<std::int64_t>(sizeof buffer);
     std::int64_t record = 0;

@@ -123,7 +123,7 @@ constexpr std::array<std::string_view, kContenderCount> kShortNames = {"loop", "
 
 struct RateFigures {
     std::array<std::vector<double>, kContenderCount> rates;    // bytes per second, per round
-    std::array<std::vector<double>, kContenderCount> to_loop;  // against the same round's loop
+    std::array<std::vector<double>, kContenderCount> to_loop;  // against the loop beside it
     std::vector<double> run_to_clock_loop, run_to_dd, run_to_fio;
     std::vector<double> short_run_honesty;  // reported rate / rate measured outside − 1
     std::vector<double> run_seconds;
@@ -176,11 +176,12 @@ RateFigures measure_rates(const std::string& path, int rounds) {
         std::array<double, kContenderCount> to_loop{};
         std::vector<double> loop_rates;
         // Each contender is paired with a run of the loop right next to it, so that the load
-        // of the machine changes little within the pair; the order within the pairs alternates
-        // and the contenders take turns at going first.
-        for (std::size_t turn = 0; turn < kAgainstLoop.size(); ++turn) {
-            const Contender contender = kAgainstLoop[(turn + round) % kAgainstLoop.size()];
-            const bool loop_first = round % 2 == 0;
+        // of the machine changes little within the pair. The contenders take turns at going
+        // first, and once all have, the order within the pairs flips.
+        const std::size_t turns = kAgainstLoop.size();
+        const bool loop_first = round / turns % 2 == 0;
+        for (std::size_t turn = 0; turn < turns; ++turn) {
+            const Contender contender = kAgainstLoop[(turn + round) % turns];
             const double loop_before = loop_first ? measure_rate(kBareLoop, path, figures) : 0;
             rate[contender] = measure_rate(contender, path, figures);
             const double loop = loop_first ? loop_before : measure_rate(kBareLoop, path, figures);
@@ -236,7 +237,9 @@ std::vector<DeadlineRound> measure_deadline(const std::string& sparse_path, int 
         QuietStatusLine status;
         speedtest::run(sparse_path, kDeadlineLimit, status, platform);
         drop_from_page_cache(sparse_path);  // where holes are read into the cache as zeros
-        if (platform.records() < 2) throw std::runtime_error("the deadline run read nothing");
+        if (platform.records() < 2) {
+            throw std::runtime_error("the deadline run ended before its second record");
+        }
 
         DeadlineRound result;
         result.reported_milliseconds = platform.end().milliseconds - platform.start().milliseconds;
@@ -313,7 +316,7 @@ std::string median_and_range(const std::vector<double>& values, int decimals) {
            fixed(largest(values), decimals) + ")";
 }
 
-// Worst first: the one furthest from zero.
+// The value furthest from zero, with its sign.
 double worst(const std::vector<double>& values) {
     double found = 0;
     for (const double value : values) {
