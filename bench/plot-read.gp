@@ -4,7 +4,7 @@ set output output
 set datafile separator "\t"
 
 set title "Reading 1 GiB from the page cache in 6144-byte records: rate against a bare read(2) loop"
-set ylabel "rate / the loop's rate in the same round"
+set ylabel "rate / the rate of the loop run beside it"
 set yrange [0.5:1.3]
 set ytics 0.1
 set grid ytics lc rgb "#dddddd"
