@@ -1,0 +1,41 @@
+#include "bench/observed_platform.h"
+
+#include <ctime>
+
+namespace bench {
+
+int ObservedPlatform::read(File file, speedtest::Record into) {
+    if (records_ == 0) {
+        start_ = previous_;
+        first_test_ = last_;
+    }
+    ++records_;
+    return inner_.read(file, into);
+}
+
+namespace {
+
+std::int64_t monotonic_nanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+}  // namespace
+
+std::int64_t ObservedPlatform::milliseconds() {
+    Reading reading;
+    reading.nanoseconds_before = monotonic_nanoseconds();
+    reading.milliseconds = inner_.milliseconds();
+    reading.nanoseconds_after = monotonic_nanoseconds();
+    if (!any_reading_) {
+        first_ = reading;
+        any_reading_ = true;
+    }
+    earlier_ = previous_;
+    previous_ = last_;
+    last_ = reading;
+    return reading.milliseconds;
+}
+
+}  // namespace bench
