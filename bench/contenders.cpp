@@ -15,6 +15,7 @@
 
 #include "bench/process.h"
 #include "speedtest/platform.h"
+#include "speedtest/posix/posix_platform.h"
 
 namespace bench {
 namespace {
@@ -85,10 +86,9 @@ std::int64_t KernelReadCount::bytes_since() const {
 
 RunTiming time_speedtest_run(const std::string& path, std::int32_t limite) {
     QuietStatusLine status;
-    speedtest::Platform& platform = speedtest::native_platform();
     const KernelReadCount count;
     const auto begin = Clock::now();
-    speedtest::run(path, limite, status, platform);
+    speedtest::run(path, limite, status);
     const auto end = Clock::now();
     RunTiming timing;
     timing.outside = {count.bytes_since(), seconds_between(begin, end)};
@@ -102,11 +102,8 @@ Timing time_bare_loop(const std::string& path) {
 
 Timing time_clock_loop(const std::string& path) {
     constexpr std::int64_t kFarDeadline = std::numeric_limits<std::int64_t>::max();
-    return time_loop(path, [] {
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 < kFarDeadline;
-    });
+    speedtest::PosixPlatform clock;  // the clock the run's loop tests, called as directly
+    return time_loop(path, [&clock] { return clock.coarse_milliseconds() < kFarDeadline; });
 }
 
 Timing time_dd(const std::string& path) {

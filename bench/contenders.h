@@ -51,8 +51,8 @@ RunTiming time_speedtest_run(const std::string& path, std::int32_t limite);
 // beyond the length; timed like the run, around opening, reading and closing.
 Timing time_bare_loop(const std::string& path);
 
-// The same loop testing CLOCK_MONOTONIC against a far deadline before each record: the least
-// that any run which tests the clock before every record can cost.
+// The same loop testing the clock the run tests before each record against a far deadline: the
+// least that any run which tests the clock before every record can cost.
 Timing time_clock_loop(const std::string& path);
 
 // dd bs=6144 to /dev/null, by its own clock.

@@ -4,11 +4,13 @@
 // far more than ratios.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -34,11 +36,21 @@ constexpr std::int32_t kLargestLimit = 999;  // the file ends long before
 constexpr std::int32_t kDeadlineLimit = 1;
 constexpr std::int32_t kHonestyLimit = 2;  // the honesty target is for runs of a second or more
 constexpr int kFioPasses = 2;  // fio counts whole milliseconds: a longer run, a finer figure
-constexpr double kClockStepMilliseconds = 1;  // the seam's clock counts whole milliseconds
 constexpr double kMiB = 1024.0 * 1024.0;
 
 constexpr double kRunToLoopTarget = 0.97;
 constexpr double kHonestyTarget = 0.01;
+
+// The loop tests the clock as of its last tick, which steps by whole ticks of the kernel.
+double deadline_clock_step_milliseconds() {
+    timespec step{};
+#ifdef CLOCK_MONOTONIC_COARSE
+    ::clock_getres(CLOCK_MONOTONIC_COARSE, &step);
+#else
+    ::clock_getres(CLOCK_MONOTONIC, &step);
+#endif
+    return std::max(1.0, static_cast<double>(step.tv_sec) * 1000 + step.tv_nsec / 1e6);
+}
 
 struct Options {
     std::string folder;         // where the 1 GiB file goes
@@ -221,7 +233,7 @@ struct DeadlineRound {
     }
     // The loop tests the clock before each record and cannot cut a read short.
     double bound_milliseconds() const {
-        return kClockStepMilliseconds + crossing_read_microseconds / 1000;
+        return deadline_clock_step_milliseconds() + crossing_read_microseconds / 1000;
     }
     bool within_bound() const {
         const double deviation =
@@ -371,7 +383,9 @@ std::string summary_markdown(const Machine& machine, const Options& options,
     row("Deadline, limit 1 s: reported elapsed / limit, " + std::to_string(deadline.size()) +
             " rounds",
         median_and_range(elapsed_ratio, 4),
-        "within 1 ms (a clock step) + the read under way at the deadline", verdict(deadline_met));
+        "within " + fixed(deadline_clock_step_milliseconds(), 0) +
+            " ms (a step of the clock the loop tests) + the read under way at the deadline",
+        verdict(deadline_met));
     row("Deadline: overshoot past it, µs", median_and_range(overshoot, 1),
         "(read under way: " + median_and_range(crossing, 1) +
             " µs; a record: " + fixed(median(record), 2) + " µs)",

@@ -23,10 +23,10 @@ std::int64_t monotonic_nanoseconds() {
 
 }  // namespace
 
-std::int64_t ObservedPlatform::milliseconds() {
+std::int64_t ObservedPlatform::observe(std::int64_t (Platform::*clock)()) {
     Reading reading;
     reading.nanoseconds_before = monotonic_nanoseconds();
-    reading.milliseconds = inner_.milliseconds();
+    reading.milliseconds = (inner_.*clock)();
     reading.nanoseconds_after = monotonic_nanoseconds();
     if (!any_reading_) {
         first_ = reading;

@@ -7,10 +7,10 @@
 namespace bench {
 
 // Passes every operation to the platform it wraps and notes, around each reading of the
-// millisecond clock, the same clock in nanoseconds just before and just after: enough to tell
-// when the run started, when its loop saw the deadline and how many records it read, without
-// holding more than the last few readings. Each reading costs two more clock calls, so a run
-// through this shows its timing, not its rate.
+// millisecond clock (precise or coarse), the same clock in nanoseconds just before and just after:
+// enough to tell when the run started, when its loop saw the deadline and how many records it read,
+// without holding more than the last few readings. Each reading costs two more clock calls, so a
+// run through this shows its timing, not its rate.
 class ObservedPlatform final : public speedtest::Platform {
 public:
     struct Reading {
@@ -28,7 +28,8 @@ public:
     int size(File file, std::int64_t& bytes) override { return inner_.size(file, bytes); }
     int read(File file, speedtest::Record into) override;
     int close(File file) override { return inner_.close(file); }
-    std::int64_t milliseconds() override;
+    std::int64_t milliseconds() override { return observe(&Platform::milliseconds); }
+    std::int64_t coarse_milliseconds() override { return observe(&Platform::coarse_milliseconds); }
 
     // The run's readings, as its steps take them: the one the deadline counts from, the start
     // of the measured time (the last before the loop's first test), the loop's first test,
@@ -43,6 +44,8 @@ public:
     std::int64_t records() const { return records_; }
 
 private:
+    std::int64_t observe(std::int64_t (Platform::*clock)());
+
     speedtest::Platform& inner_;
     bool any_reading_ = false;
     Reading first_, start_, first_test_, earlier_, previous_, last_;

@@ -32,12 +32,17 @@ public:
     virtual int close(File file) = 0;
     // Whole milliseconds of a clock that never jumps.
     virtual std::int64_t milliseconds() = 0;
+    // The same clock as of its last tick: never ahead of milliseconds(), behind it by less
+    // than a tick, and far cheaper to read. The run tests it before every record, where the
+    // cost of a precise reading would show in the rate.
+    virtual std::int64_t coarse_milliseconds() = 0;
 
 protected:
     ~Platform() = default;
 };
 
-// The implementation for the platform this program is built for.
+// The implementation for the platform this program is built for, for wrapping it; the run
+// itself calls it directly (see native_platform.h).
 Platform& native_platform();
 
 }  // namespace speedtest

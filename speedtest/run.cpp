@@ -4,6 +4,7 @@
 
 #include "speedtest/errors.h"
 #include "speedtest/formats.h"
+#include "speedtest/native_platform.h"
 
 namespace speedtest {
 namespace {
@@ -14,9 +15,20 @@ alignas(64) std::byte bloque[kRecordSize];
 constexpr double kMillisecondsPerDay = 86400000.0;
 constexpr long double kDaysPerSecond = 1.0L / 86400.0L;
 
-// A clock reading as a fraction of a day, the unit the deadline and the elapsed time use.
-double clock_reading(Platform& platform) {
-    return static_cast<double>(platform.milliseconds()) / kMillisecondsPerDay;
+// A clock reading as a fraction of a day, the unit of the deadline and the elapsed time.
+double fraction_of_day(std::int64_t milliseconds) {
+    return static_cast<double>(milliseconds) / kMillisecondsPerDay;
+}
+
+// The first reading at or past the deadline, near `estimate`; the loop compares whole
+// milliseconds with it and still stops where the fractions of a day would stop it.
+std::int64_t first_reading_at(double deadline, std::int64_t estimate) {
+    const auto reaches = [deadline](std::int64_t milliseconds) {
+        return fraction_of_day(milliseconds) >= deadline;
+    };
+    while (!reaches(estimate)) ++estimate;
+    while (reaches(estimate - 1)) --estimate;
+    return estimate;
 }
 
 void check(int error) {
@@ -25,9 +37,10 @@ void check(int error) {
 }
 
 // The file of one run: closed by close() on the way through, or on the way out by a failure.
+template <class AnyPlatform>
 class OpenFile {
 public:
-    OpenFile(Platform& platform, const std::string& path) : platform_(platform) {
+    OpenFile(AnyPlatform& platform, const std::string& path) : platform_(platform) {
         check(platform_.open(path, file_));
     }
     ~OpenFile() {
@@ -44,14 +57,16 @@ public:
     }
 
 private:
-    Platform& platform_;
+    AnyPlatform& platform_;
     Platform::File file_ = 0;
     bool open_ = true;
 };
 
-}  // namespace
-
-void run(const std::string& path, std::int32_t limite, StatusLine& estado, Platform& platform) {
+// The run on one type of platform: on the native one, whose class is final, the calls in the
+// loop are direct and inlined.
+template <class AnyPlatform>
+void run_on(const std::string& path, std::int32_t limite, StatusLine& estado,
+            AnyPlatform& platform) {
     if (!platform.exists(path)) {
         estado.set_text("Fichero no existente");
         return;
@@ -68,30 +83,43 @@ void run(const std::string& path, std::int32_t limite, StatusLine& estado, Platf
 
     // Start on a clock tick, so the first step of the clock is not part of the measurement;
     // the deadline still counts from the reading before the wait.
-    const double t0 = clock_reading(platform);
-    while (clock_reading(platform) == t0) {
+    const std::int64_t t0 = platform.milliseconds();
+    while (platform.milliseconds() == t0) {
     }
-    const auto deadline =
-        static_cast<double>(static_cast<long double>(t0) + limite * kDaysPerSecond);
-    const double t_start = clock_reading(platform);
+    const auto deadline = static_cast<double>(static_cast<long double>(fraction_of_day(t0)) +
+                                              limite * kDaysPerSecond);
+    const std::int64_t t_start = platform.milliseconds();
+    const std::int64_t deadline_reading = first_reading_at(deadline, t0 + limite * 1000LL);
 
     // Nothing but the clock, the comparisons, the read and the counters: the reads are what
-    // is measured.
+    // is measured. The clock's last tick is enough to see the deadline come; the start and
+    // the end are read precisely.
     const Record record(bloque);
-    while (clock_reading(platform) < deadline && remaining > 0) {
+    while (platform.coarse_milliseconds() < deadline_reading && remaining > 0) {
         check(platform.read(file.handle(), record));
         bytes_read += kRecord;
         remaining -= kRecord;
     }
 
-    const double t_end = clock_reading(platform);
-    const double seconds = (t_end - t_start) * 86400.0;
+    const std::int64_t t_end = platform.milliseconds();
+    const double seconds = (fraction_of_day(t_end) - fraction_of_day(t_start)) * 86400.0;
     const std::string elapsed = elapsed_text(seconds);
     file.close();
     const std::int64_t kilobytes = bytes_read / 1024;
     const std::int64_t kilobytes_per_second = rate(kilobytes, seconds);
     estado.set_text(decimal_text(kilobytes) + " KBytes / " + elapsed +
                     " segundos=" + decimal_text(kilobytes_per_second) + " KB/s");
+}
+
+}  // namespace
+
+void run(const std::string& path, std::int32_t limite, StatusLine& estado) {
+    static NativePlatform platform;
+    run_on(path, limite, estado, platform);
+}
+
+void run(const std::string& path, std::int32_t limite, StatusLine& estado, Platform& platform) {
+    run_on(path, limite, estado, platform);
 }
 
 }  // namespace speedtest

@@ -24,6 +24,9 @@ protected:
 // read or `limite` seconds have passed, and writes the outcome to `estado`. A missing file is
 // reported on the status line; any other failure leaves as IoError or FloatError, with the
 // file closed again.
+void run(const std::string& path, std::int32_t limite, StatusLine& estado);
+
+// The same on another platform, such as a scripted one.
 void run(const std::string& path, std::int32_t limite, StatusLine& estado, Platform& platform);
 
 }  // namespace speedtest

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "speedtest/formats.h"
-#include "speedtest/platform.h"
 #include "speedtest/run.h"
 #include "toolkit/application.h"
 #include "ui/Unit1_layout.h"
@@ -40,7 +39,7 @@ void TForm1::FormCreate(toolkit::TObject&) {
 
 void TForm1::Button1Click(toolkit::TObject&) {
     StatusLabel status_line(*estado);
-    speedtest::run(Edit1->text(), limite, status_line, speedtest::native_platform());
+    speedtest::run(Edit1->text(), limite, status_line);
 }
 
 void TForm1::Button2Click(toolkit::TObject&) { close(); }

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <optional>
 #include <string_view>
 
@@ -168,12 +167,8 @@ int PosixPlatform::size(File file, std::int64_t& bytes) {
     return 0;
 }
 
-int PosixPlatform::read(File file, Record into) {
+int PosixPlatform::finish_read(File file, Record into, ssize_t got) {
     const int descriptor = static_cast<int>(file);
-    ssize_t got = ::read(descriptor, into.data(), into.size());
-    if (got == static_cast<ssize_t>(into.size())) [[likely]]
-        return 0;
-
     // A read may deliver less than asked (a signal, a network file system); only the end of
     // the file makes the record short.
     std::size_t filled = 0;
@@ -195,12 +190,6 @@ int PosixPlatform::close(File file) {
     // another file.
     if (::close(static_cast<int>(file)) != 0 && errno != EINTR) return last_error();
     return 0;
-}
-
-std::int64_t PosixPlatform::milliseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 Platform& native_platform() {

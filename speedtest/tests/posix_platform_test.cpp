@@ -80,6 +80,9 @@ public:
     std::int64_t milliseconds() override {
         return real_clock ? posix_.milliseconds() : clock.next();
     }
+    std::int64_t coarse_milliseconds() override {
+        return real_clock ? posix_.coarse_milliseconds() : clock.next();
+    }
 
     Outcome run(const std::string& path, std::int32_t limite = 999) {
         std::vector<std::string> log;
@@ -191,19 +194,25 @@ TEST_F(Runs, ExampleRunOnARealFile) {
     EXPECT_EQ(files.files_open, 0);
 }
 
-TEST_F(Runs, RealClockOnARealFile) {
-    RealFiles files;
-    files.real_clock = true;
-    const Outcome outcome = files.run(make_file("real", 20000 * kRecord + 5));
-    ASSERT_EQ(outcome.texts().front(), "Leyendo del fichero 122880000 bytes.");
-    if (outcome.error.empty()) {
-        const std::regex result(R"(120000 KBytes / \d+\.\d\d segundos=\d+ KB/s)");
-        EXPECT_TRUE(std::regex_match(outcome.texts().back(), result)) << outcome.texts().back();
-    } else {  // a machine may read it all within one millisecond
-        EXPECT_EQ(outcome.error, "FloatError: Floating point division by zero");
+// The run as the window starts it, on this platform's own files and clock.
+TEST_F(Runs, NativeRunOnARealFile) {
+    std::vector<std::string> log;
+    testing::RecordingStatus status(log);
+    std::string error;
+    try {
+        run(make_file("real", 20000 * kRecord + 5), 999, status);
+    } catch (const FloatError& fault) {  // a machine may read it all within a millisecond
+        error = fault.what();
     }
-    EXPECT_EQ(files.reads, 20000);
-    EXPECT_EQ(files.files_open, 0);
+    ASSERT_EQ(log.size(), error.empty() ? 3u : 2u);
+    EXPECT_EQ(log[0], "text: Leyendo del fichero 122880000 bytes.");
+    EXPECT_EQ(log[1], "repaint");
+    if (error.empty()) {
+        const std::regex result(R"(text: 120000 KBytes / \d+\.\d\d segundos=\d+ KB/s)");
+        EXPECT_TRUE(std::regex_match(log[2], result)) << log[2];
+    } else {
+        EXPECT_EQ(error, "Floating point division by zero");
+    }
 }
 
 // Short files and names that are no regular file: nothing to read, no hang.

@@ -63,13 +63,18 @@ public:
         --files_open;
         return close_error;
     }
-    std::int64_t milliseconds() override {
-        const auto reading = clock.next();
-        if (log_clock_and_reads) log.push_back("clock " + std::to_string(reading));
-        return reading;
-    }
+    // Both clocks read the one script, each reading logged with the clock it came from.
+    std::int64_t milliseconds() override { return reading("clock "); }
+    std::int64_t coarse_milliseconds() override { return reading("tick "); }
 
     Outcome run(std::int32_t limite) { return testing::run_recorded("f", limite, *this, log); }
+
+private:
+    std::int64_t reading(const char* clock_name) {
+        const auto milliseconds = clock.next();
+        if (log_clock_and_reads) log.push_back(clock_name + std::to_string(milliseconds));
+        return milliseconds;
+    }
 };
 
 constexpr std::int64_t kRecord = 6144;
@@ -90,21 +95,27 @@ TEST(Run, ReadsEveryWholeRecordThenReportsTheRate) {
     platform.clock = ScriptedClock({7, 7, 7, 8, 8, 9, 10, 11, 12, 13});
     const Outcome outcome = platform.run(999);
     EXPECT_EQ(outcome.error, "");
+    // clang-format off
     EXPECT_EQ(outcome.log, (std::vector<std::string>{
-                               "exists f", "open f",
-                               "size",     "text: Leyendo del fichero 18432 bytes.",
-                               "repaint",
-                               "clock 7",  // t0
-                               "clock 7",  "clock 7",
-                               "clock 8",  // the first tick, discarded
-                               "clock 8",  // start
-                               "clock 9",  "read",
-                               "clock 10", "read",
-                               "clock 11", "read",
-                               "clock 12",  // past the last record: the clock still comes first
-                               "clock 13",  // end
-                               "close",    "text: 18 KBytes / 0.01 segundos=3600 KB/s",
-                           }));
+        "exists f",
+        "open f",
+        "size",
+        "text: Leyendo del fichero 18432 bytes.",
+        "repaint",
+        "clock 7",  // t0
+        "clock 7",
+        "clock 7",
+        "clock 8",  // the first tick, discarded
+        "clock 8",  // start
+        "tick 9", "read",
+        "tick 10", "read",
+        "tick 11", "read",
+        "tick 12",  // past the last record: the clock still comes first
+        "clock 13",  // end
+        "close",
+        "text: 18 KBytes / 0.01 segundos=3600 KB/s",
+    }));
+    // clang-format on
     EXPECT_EQ(platform.files_open, 0);
 }
 
