@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -173,6 +174,28 @@ TEST(ErrorCodes, FollowTheWindowsNumbering) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(windows_error_code(c.errno_value), c.code) << c.errno_value;
+}
+
+// A block device has no length of its own in its status; it is sized by where its end lies,
+// as the kernel counts its 512-byte sectors.
+TEST(Size, BlockDevicesBySectorCount) {
+    if (!fs::exists("/sys/block")) GTEST_SKIP() << "no /sys/block";
+    PosixPlatform platform;
+    int devices_sized = 0;
+    for (const auto& entry : fs::directory_iterator("/sys/block")) {
+        const std::string device = "/dev/" + entry.path().filename().string();
+        std::ifstream sectors_file(entry.path() / "size");
+        std::int64_t sectors = 0;
+        if (!(sectors_file >> sectors) || sectors == 0) continue;
+        Platform::File file = 0;
+        if (platform.open(device, file) != 0) continue;  // not ours to read
+        std::int64_t bytes = -1;
+        EXPECT_EQ(platform.size(file, bytes), 0) << device;
+        EXPECT_EQ(bytes, sectors * 512) << device;
+        EXPECT_EQ(platform.close(file), 0);
+        ++devices_sized;
+    }
+    if (devices_sized == 0) GTEST_SKIP() << "no block device that may be read here";
 }
 
 using Runs = TempFolder;
