@@ -23,8 +23,18 @@ for file in "$entry" /usr/share/icons/hicolor/32x32/apps/$app_id.png \
     [ -f "$file" ] || { echo "missing after install: $file" >&2; exit 1; }
 done
 
-# Start the menu entry's command and wait for a window named Tarvesco that carries an icon.
 command=$(sed -n 's/^Exec=//p' "$entry")
+
+# Without a display: it must start and keep running until it is ended.
+QT_QPA_PLATFORM=offscreen $command &
+program=$!
+sleep 2
+kill -0 "$program" 2>/dev/null || { echo "the program ended early on the offscreen platform" >&2; exit 1; }
+kill "$program"
+wait "$program" 2>/dev/null || true
+echo "offscreen: started and kept running"
+
+# On a display: wait for a window named Tarvesco that carries an icon.
 xvfb-run -a bash -c '
     '"$command"' &
     program=$!
