@@ -1,6 +1,6 @@
 // The window benchmark: how long the program takes from its start until its window is on the
 // screen, and how much memory it holds at its peak, each against a minimal Qt Widgets window
-// built by the same toolchain. The two take turns within each round and the ratio is taken
+// built by the same toolchain. They take turns within each round and the ratio is taken
 // within the round: on a shared machine absolute times swing far more than ratios.
 //
 // It runs under an X server with no window manager (xvfb-run), which it watches itself: the
@@ -50,7 +50,7 @@ struct Options {
     std::string program = TARVESCO_PROGRAM;
     std::string minimal = TARVESCO_MINIMAL_WINDOW;
     std::string out_folder;  // where the figures go; none when empty
-    int rounds = 15;
+    int rounds = 18;
     int settle_milliseconds = 500;
 };
 
@@ -58,12 +58,13 @@ constexpr const char* kUsage =
     "usage: tarvesco_window_bench [--rounds N] [--settle MILLISECONDS] [--out FOLDER]\n"
     "                             [--program PATH] [--minimal PATH]\n"
     "  Runs under an X server without a window manager: xvfb-run -a tarvesco_window_bench\n"
-    "  --rounds N         rounds, each starting both programs once (default 15)\n"
+    "  --rounds N         rounds, each starting every program once (default 18)\n"
     "  --settle MS        how long each window stays up before it is closed (default 500)\n"
     "  --out FOLDER       also write the summary (bench-window.md) and the ratios for the\n"
     "                     read benchmark's table (bench-window.tsv) there\n"
     "  --program PATH     the program measured (default: the one built beside this)\n"
-    "  --minimal PATH     the minimal Qt Widgets window (default: the one built beside this)\n";
+    "  --minimal PATH     the minimal Qt Widgets window, which also takes --text and a size\n"
+    "                     (default: the one built beside this)\n";
 
 [[noreturn]] void usage(const char* problem) {
     std::cerr << "error: " << problem << "\n" << kUsage;
@@ -291,10 +292,12 @@ Start start_once(XWatch& watch, const std::vector<std::string>& argv, int settle
 
 // --- The rounds --------------------------------------------------------------------------
 
-enum Contender { kProgram, kMinimal };
-constexpr int kContenders = 2;
-constexpr std::array<std::string_view, kContenders> kNames = {"tarvesco",
-                                                              "minimal Qt Widgets window"};
+// The program, the yardstick, and the yardstick with one line of text: the last tells how
+// much of the program's extra cost any window that shows text pays to the font system.
+enum Contender { kProgram, kMinimal, kMinimalText };
+constexpr int kContenders = 3;
+constexpr std::array<std::string_view, kContenders> kNames = {
+    "tarvesco", "minimal Qt Widgets window", "minimal window + one line of text"};
 
 struct Series {
     std::vector<double> startup_milliseconds, peak_mib, cpu_milliseconds;
@@ -310,50 +313,71 @@ struct Series {
     }
 };
 
+// Ratios of one contender's figures to another's, taken within each round.
+struct Ratios {
+    std::vector<double> startup, peak;
+
+    void add(const Start& measured, const Start& yardstick) {
+        startup.push_back(measured.startup_milliseconds / yardstick.startup_milliseconds);
+        peak.push_back(measured.peak_kib / yardstick.peak_kib);
+    }
+};
+
 struct Figures {
     std::array<Series, kContenders> series;
-    std::vector<double> startup_ratio, peak_ratio;
+    Ratios program_to_minimal;  // the targets
+    Ratios program_to_text;     // what the program adds to a window that shows text
+    Ratios text_to_minimal;     // what showing text adds to an empty window
     XWatch::Size size;
 };
 
 Figures measure(XWatch& watch, const Options& options) {
     Figures figures;
     const auto start = [&](Contender contender) {
-        const std::vector<std::string> argv =
-            contender == kProgram
-                ? std::vector<std::string>{options.program}
-                : std::vector<std::string>{options.minimal, std::to_string(figures.size.width),
-                                           std::to_string(figures.size.height)};
+        std::vector<std::string> argv{contender == kProgram ? options.program : options.minimal};
+        if (contender == kMinimalText) argv.push_back("--text");
+        if (contender != kProgram) {
+            argv.push_back(std::to_string(figures.size.width));
+            argv.push_back(std::to_string(figures.size.height));
+        }
         return start_once(watch, argv, options.settle_milliseconds);
     };
 
     // A first start of each, not counted: it reads the libraries and fonts into the page
-    // cache and fills the font cache, which a user's machine has long done. The program's
-    // window gives the size for the minimal one.
+    // cache, which a user's machine has long done. The program's window gives the size for
+    // the others.
     figures.size = start(kProgram).size;
     start(kMinimal);
+    start(kMinimalText);
     say("Window size " + std::to_string(figures.size.width) + "x" +
         std::to_string(figures.size.height) + "; " + std::to_string(options.rounds) +
-        " rounds, the two taking turns at going first:");
+        " rounds, the three taking turns at going first:");
 
     for (int round = 0; round < options.rounds; ++round) {
+        // Each goes first in turn, and once all have, the order turns round.
+        std::array<Contender, kContenders> order{kProgram, kMinimal, kMinimalText};
+        std::rotate(order.begin(), order.begin() + round % kContenders, order.end());
+        if (round / kContenders % 2 == 1) std::reverse(order.begin(), order.end());
+
         std::array<Start, kContenders> starts;
-        const bool program_first = round % 2 == 0;
-        for (const Contender contender :
-             program_first ? std::array{kProgram, kMinimal} : std::array{kMinimal, kProgram}) {
+        for (const Contender contender : order) {
             starts[contender] = start(contender);
             figures.series[contender].add(starts[contender]);
         }
-        const double startup_ratio =
-            starts[kProgram].startup_milliseconds / starts[kMinimal].startup_milliseconds;
-        const double peak_ratio = starts[kProgram].peak_kib / starts[kMinimal].peak_kib;
-        figures.startup_ratio.push_back(startup_ratio);
-        figures.peak_ratio.push_back(peak_ratio);
-        say("  round " + std::to_string(round + 1) + ": start-up " +
-            fixed(starts[kProgram].startup_milliseconds, 1) + " / " +
-            fixed(starts[kMinimal].startup_milliseconds, 1) + " ms = " + fixed(startup_ratio, 3) +
-            "; peak memory " + fixed(starts[kProgram].peak_kib / 1024, 1) + " / " +
-            fixed(starts[kMinimal].peak_kib / 1024, 1) + " MiB = " + fixed(peak_ratio, 3));
+        figures.program_to_minimal.add(starts[kProgram], starts[kMinimal]);
+        figures.program_to_text.add(starts[kProgram], starts[kMinimalText]);
+        figures.text_to_minimal.add(starts[kMinimalText], starts[kMinimal]);
+
+        std::string line = "  round " + std::to_string(round + 1) + ":";
+        for (int contender = 0; contender < kContenders; ++contender) {
+            line +=
+                (contender == 0 ? " " : " / ") + fixed(starts[contender].startup_milliseconds, 1);
+        }
+        line += " ms, ratio " + fixed(figures.program_to_minimal.startup.back(), 3) + ";";
+        for (int contender = 0; contender < kContenders; ++contender) {
+            line += (contender == 0 ? " " : " / ") + fixed(starts[contender].peak_kib / 1024, 1);
+        }
+        say(line + " MiB, ratio " + fixed(figures.program_to_minimal.peak.back(), 3));
     }
     return figures;
 }
@@ -375,19 +399,20 @@ std::string verdict(const std::vector<double>& ratios) {
 
 std::string summary_markdown(const Figures& figures, const Options& options,
                              const std::string& server) {
+    const std::string settle = std::to_string(options.settle_milliseconds);
     std::string text =
         "Each program started " + std::to_string(options.rounds) +
-        " times, the two taking turns at going first; each ratio is taken within a round, "
+        " times, the three taking turns at going first; each ratio is taken within a round, "
         "then the median (and range) over the rounds. Start-up: from just before `exec` until "
         "the X server reports the top-level window mapped. Peak memory: the process's "
         "`ru_maxrss`, after its window has been up for " +
-        std::to_string(options.settle_milliseconds) +
+        settle +
         " ms and was closed through the window system. The minimal window is an empty "
         "`QWidget` with the program's window flags, at the program's window size (" +
-        std::to_string(figures.size.width) + "×" + std::to_string(figures.size.height) + ").\n\n";
+        std::to_string(figures.size.width) + "×" + std::to_string(figures.size.height) +
+        "); the second one also shows one line of text in the default font.\n\n";
 
-    text += "| Program | Start-up (ms) | Peak resident memory (MiB) | Resident after " +
-            std::to_string(options.settle_milliseconds) +
+    text += "| Program | Start-up (ms) | Peak resident memory (MiB) | Resident after " + settle +
             " ms: anonymous / file / shared (MiB) | CPU time, whole life (ms) |\n"
             "|---|--:|--:|--:|--:|\n";
     for (int contender = 0; contender < kContenders; ++contender) {
@@ -400,13 +425,23 @@ std::string summary_markdown(const Figures& figures, const Options& options,
                 fixed(median(series.cpu_milliseconds), 0) + " |\n";
     }
 
+    const auto row = [&text](const std::string& figure, const std::vector<double>& ratios,
+                             bool target) {
+        text += "| " + figure + " | " + median_and_range(ratios, 3) + " | " +
+                (target ? "≤ 1.2 | " + verdict(ratios) : " | ") + " |\n";
+    };
     text += "\n| Figure | Measured | Target | Verdict |\n|---|--:|---|---|\n";
-    text += "| Start-up time / minimal Qt Widgets window's | " +
-            median_and_range(figures.startup_ratio, 3) + " | ≤ 1.2 | " +
-            verdict(figures.startup_ratio) + " |\n";
-    text += "| Peak resident memory / minimal Qt Widgets window's | " +
-            median_and_range(figures.peak_ratio, 3) + " | ≤ 1.2 | " + verdict(figures.peak_ratio) +
-            " |\n";
+    row("Start-up time / minimal Qt Widgets window's", figures.program_to_minimal.startup, true);
+    row("Peak resident memory / minimal Qt Widgets window's", figures.program_to_minimal.peak,
+        true);
+    row("Start-up time / minimal window with one line of text's", figures.program_to_text.startup,
+        false);
+    row("Peak resident memory / minimal window with one line of text's",
+        figures.program_to_text.peak, false);
+    row("Minimal window with one line of text / minimal window: start-up time",
+        figures.text_to_minimal.startup, false);
+    row("Minimal window with one line of text / minimal window: peak resident memory",
+        figures.text_to_minimal.peak, false);
 
     const Machine machine = describe_machine("/");
     text += "\nMachine: " + machine.processor + ", " + std::to_string(machine.cores) + " cores, " +
@@ -438,8 +473,8 @@ int run_benchmark(const Options& options) {
     say("\nSummary\n\n" + summary);
     if (!options.out_folder.empty()) {
         const WindowFigures ratios{.rounds = options.rounds,
-                                   .startup = spread_of(figures.startup_ratio),
-                                   .peak_memory = spread_of(figures.peak_ratio)};
+                                   .startup = spread_of(figures.program_to_minimal.startup),
+                                   .peak_memory = spread_of(figures.program_to_minimal.peak)};
         write_file(options.out_folder + "/bench-window.md", summary);
         write_file(options.out_folder + "/bench-window.tsv", format_window_figures(ratios));
         say("Written: " + options.out_folder + "/bench-window.md, " + options.out_folder +
