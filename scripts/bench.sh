@@ -26,9 +26,7 @@ for argument in "$@"; do
 done
 
 mkdir -p docs
-# A screen of the depth a desktop has; xvfb-run's default is 8 bits.
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    build/default/bench/tarvesco_window_bench --out docs
+xvfb-run -a build/default/bench/tarvesco_window_bench --out docs
 
 # The benchmark removes its files itself, also on Ctrl-C; this covers a harder stop.
 scratch=build/default
