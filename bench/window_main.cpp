@@ -157,7 +157,7 @@ struct Start {
 // Owns a started process until it has been waited for; kills it if anything goes wrong.
 class Child {
 public:
-    Child(const std::vector<std::string>& argv) {
+    explicit Child(const std::vector<std::string>& argv) {
         output_ = ::memfd_create("output", MFD_CLOEXEC);
         if (output_ < 0) throw std::runtime_error(std::string("memfd: ") + std::strerror(errno));
         posix_spawn_file_actions_t actions;
