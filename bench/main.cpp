@@ -14,6 +14,8 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +26,7 @@
 #include "bench/observed_platform.h"
 #include "bench/scratch_files.h"
 #include "bench/stats.h"
+#include "bench/window_figures.h"
 #include "speedtest/platform.h"
 
 namespace bench {
@@ -40,6 +43,7 @@ constexpr double kMiB = 1024.0 * 1024.0;
 
 constexpr double kRunToLoopTarget = 0.97;
 constexpr double kHonestyTarget = 0.01;
+constexpr double kWindowTarget = 1.2;
 
 // The loop tests the clock as of its last tick, which steps by whole ticks of the kernel.
 double deadline_clock_step_milliseconds() {
@@ -53,9 +57,10 @@ double deadline_clock_step_milliseconds() {
 }
 
 struct Options {
-    std::string folder;         // where the 1 GiB file goes
-    std::string sparse_folder;  // where the sparse file goes
-    std::string out_folder;     // where the figures go; none when empty
+    std::string folder;          // where the 1 GiB file goes
+    std::string sparse_folder;   // where the sparse file goes
+    std::string out_folder;      // where the figures go; none when empty
+    std::string window_figures;  // the window benchmark's ratios; none when empty
     int rounds = 31;
     int deadline_rounds = 7;
     int honesty_rounds = 5;
@@ -63,14 +68,16 @@ struct Options {
 
 constexpr const char* kUsage =
     "usage: tarvesco_bench [--dir FOLDER] [--sparse-dir FOLDER] [--out FOLDER]\n"
-    "                      [--rounds N]\n"
+    "                      [--rounds N] [--window-figures FILE]\n"
     "  --dir FOLDER         where the 1 GiB file is written, and removed again\n"
     "                       (default: $TMPDIR, else /var/tmp)\n"
     "  --sparse-dir FOLDER  where the sparse file is (default: /dev/shm, where\n"
     "                       holes read without taking memory, else --dir)\n"
     "  --out FOLDER         also write the summary (bench-read.md) and the\n"
     "                       plot's data (bench-read.tsv) there\n"
-    "  --rounds N           rounds of the rate comparison (default 31)\n";
+    "  --rounds N           rounds of the rate comparison (default 31)\n"
+    "  --window-figures FILE  the window's ratios, as tarvesco_window_bench wrote them\n"
+    "                       (bench-window.tsv), for the summary's window rows\n";
 
 [[noreturn]] void usage(const char* problem) {
     std::cerr << "error: " << problem << "\n" << kUsage;
@@ -95,6 +102,8 @@ Options parse_options(int argc, char** argv) {
             options.sparse_folder = value;
         } else if (option == "--out") {
             options.out_folder = value;
+        } else if (option == "--window-figures") {
+            options.window_figures = value;
         } else if (option == "--rounds") {
             options.rounds = std::atoi(value);
             if (options.rounds < 1) usage("--rounds needs a positive number");
@@ -339,7 +348,8 @@ double worst(const std::vector<double>& values) {
 
 std::string summary_markdown(const Machine& machine, const Options& options,
                              const RateFigures& rates, const std::vector<DeadlineRound>& deadline,
-                             const std::vector<HonestyRound>& honesty) {
+                             const std::vector<HonestyRound>& honesty,
+                             const std::optional<WindowFigures>& window) {
     std::string text;
     const auto row = [&text](const std::string& a, const std::string& b, const std::string& c,
                              const std::string& d) {
@@ -404,10 +414,20 @@ std::string summary_markdown(const Machine& machine, const Options& options,
             signed_percent(worst(rates.short_run_honesty)),
         "(no target under 1 s)", "");
 
-    row("Window: start-up time / minimal Qt Widgets window's", "not measured yet", "≤ 1.2",
-        "pending");
-    row("Window: peak resident memory / minimal Qt Widgets window's", "not measured yet", "≤ 1.2",
-        "pending");
+    const auto window_row = [&](const std::string& figure, const Spread* spread) {
+        if (spread == nullptr) {
+            row(figure, "not measured", "≤ 1.2", "");
+            return;
+        }
+        row(figure + ", " + std::to_string(window->rounds) + " rounds (bench-window.md)",
+            fixed(spread->median, 3) + " (" + fixed(spread->lowest, 3) + " to " +
+                fixed(spread->highest, 3) + ")",
+            "≤ 1.2", verdict(spread->median <= kWindowTarget));
+    };
+    window_row("Window: start-up time / minimal Qt Widgets window's",
+               window ? &window->startup : nullptr);
+    window_row("Window: peak resident memory / minimal Qt Widgets window's",
+               window ? &window->peak_memory : nullptr);
 
     text += "\nMachine: " + machine.processor + ", " + std::to_string(machine.cores) + " cores, " +
             fixed(machine.memory_gib, 1) + " GiB; " + machine.kernel + "; files on " +
@@ -437,6 +457,12 @@ std::string plot_data(const RateFigures& rates) {
     return text;
 }
 
+std::string read_file(const std::string& path) {
+    std::ifstream file(path);
+    if (!file) throw std::runtime_error("cannot read " + path);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 void write_file(const std::string& path, const std::string& content) {
     std::ofstream file(path);
     file << content;
@@ -444,6 +470,12 @@ void write_file(const std::string& path, const std::string& content) {
 }
 
 int run_benchmark(const Options& options) {
+    // The window is measured by its own program, under an X server; its ratios come in here,
+    // read first so that a bad file stops the run before it has taken its minute.
+    std::optional<WindowFigures> window;
+    if (!options.window_figures.empty()) {
+        window = parse_window_figures(read_file(options.window_figures));
+    }
     ::setenv("LC_ALL", "C", 1);  // dd's and fio's reports in the form the parsers read
     remove_scratch_files_on_signals();
     const Machine machine = describe_machine(options.folder);
@@ -492,11 +524,14 @@ int run_benchmark(const Options& options) {
         honesty = measure_honesty(sparse.path(), options.honesty_rounds);
     }
 
-    // The window's start-up time and peak memory, each against a minimal Qt Widgets window
-    // from the same toolchain, belong here once the window exists.
-    say("\nWindow: start-up time and peak memory not measured yet.");
+    if (window) {
+        say("\nWindow, from " + options.window_figures + ": start-up time / minimal window's " +
+            fixed(window->startup.median, 3) + ", peak resident memory / minimal window's " +
+            fixed(window->peak_memory.median, 3));
+    }
 
-    const std::string summary = summary_markdown(machine, options, rates, deadline, honesty);
+    const std::string summary =
+        summary_markdown(machine, options, rates, deadline, honesty, window);
     say("\nSummary\n\n" + summary);
     if (!options.out_folder.empty()) {
         write_file(options.out_folder + "/bench-read.md", summary);

@@ -1,25 +1,38 @@
 #!/usr/bin/env bash
-# Builds the optimised program and runs the read benchmark: scripts/bench.sh [option...]
-# (the options go to the benchmark; --help lists them). Prints every figure, and writes the
-# summary docs/bench-read.md, its data docs/bench-read.tsv and the plot docs/bench-read.png.
+# Builds the optimised program and runs the benchmarks: scripts/bench.sh [option...]
+# First the window benchmark, under a virtual X server: the program's start-up time and peak
+# memory against a minimal Qt Widgets window (docs/bench-window.md, its ratios in
+# docs/bench-window.tsv). Then the read benchmark, whose options these are (--help lists
+# them): it prints every figure, and writes the summary docs/bench-read.md with the window's
+# ratios in it, its data docs/bench-read.tsv and the plot docs/bench-read.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
-ensure_packages "${BUILD_PACKAGES[@]}" coreutils fio gnuplot-nox
+ensure_packages "${BUILD_PACKAGES[@]}" coreutils fio gnuplot-nox xvfb xauth libxcb1-dev \
+    pkg-config
 
 cmake --preset default >/dev/null
-cmake --build --preset default --target tarvesco_bench
+cmake --build --preset default --target tarvesco_bench tarvesco_window_bench
 
 for argument in "$@"; do
-    [ "$argument" = --help ] && exec build/default/bench/tarvesco_bench --help
+    if [ "$argument" = --help ]; then
+        build/default/bench/tarvesco_bench --help
+        echo
+        echo "Before it, with its defaults under xvfb-run:"
+        build/default/bench/tarvesco_window_bench --help
+        exit 0
+    fi
 done
+
+mkdir -p docs
+xvfb-run -a build/default/bench/tarvesco_window_bench --out docs
 
 # The benchmark removes its files itself, also on Ctrl-C; this covers a harder stop.
 scratch=build/default
 trap 'rm -f "$scratch/tarvesco-bench-1GiB.bin" /dev/shm/tarvesco-bench-sparse.bin' EXIT
 
-mkdir -p docs
-build/default/bench/tarvesco_bench --dir "$scratch" --out docs "$@"
+build/default/bench/tarvesco_bench --dir "$scratch" --out docs \
+    --window-figures docs/bench-window.tsv "$@"
 gnuplot -e "data='docs/bench-read.tsv'; output='docs/bench-read.png'" bench/plot-read.gp
 echo "Plot: docs/bench-read.png"
