@@ -45,16 +45,8 @@ constexpr double kRunToLoopTarget = 0.97;
 constexpr double kHonestyTarget = 0.01;
 constexpr double kWindowTarget = 1.2;
 
-// The loop tests the clock as of its last tick, which steps by whole ticks of the kernel.
-double deadline_clock_step_milliseconds() {
-    timespec step{};
-#ifdef CLOCK_MONOTONIC_COARSE
-    ::clock_getres(CLOCK_MONOTONIC_COARSE, &step);
-#else
-    ::clock_getres(CLOCK_MONOTONIC, &step);
-#endif
-    return std::max(1.0, static_cast<double>(step.tv_sec) * 1000 + step.tv_nsec / 1e6);
-}
+// The loop sees the deadline on the precise clock, which counts whole milliseconds.
+constexpr double kClockStepMilliseconds = 1;
 
 struct Options {
     std::string folder;          // where the 1 GiB file goes
@@ -242,7 +234,7 @@ struct DeadlineRound {
     }
     // The loop tests the clock before each record and cannot cut a read short.
     double bound_milliseconds() const {
-        return deadline_clock_step_milliseconds() + crossing_read_microseconds / 1000;
+        return kClockStepMilliseconds + crossing_read_microseconds / 1000;
     }
     bool within_bound() const {
         const double deviation =
@@ -393,8 +385,7 @@ std::string summary_markdown(const Machine& machine, const Options& options,
     row("Deadline, limit 1 s: reported elapsed / limit, " + std::to_string(deadline.size()) +
             " rounds",
         median_and_range(elapsed_ratio, 4),
-        "within " + fixed(deadline_clock_step_milliseconds(), 0) +
-            " ms (a step of the clock the loop tests) + the read under way at the deadline",
+        "within 1 ms (a step of the clock) + the read under way at the deadline",
         verdict(deadline_met));
     row("Deadline: overshoot past it, µs", median_and_range(overshoot, 1),
         "(read under way: " + median_and_range(crossing, 1) +
@@ -424,9 +415,9 @@ std::string summary_markdown(const Machine& machine, const Options& options,
                 fixed(spread->highest, 3) + ")",
             "≤ 1.2", verdict(spread->median <= kWindowTarget));
     };
-    window_row("Window: start-up time / minimal Qt Widgets window's",
+    window_row("Window: start-up time / minimal window with one line of text's",
                window ? &window->startup : nullptr);
-    window_row("Window: peak resident memory / minimal Qt Widgets window's",
+    window_row("Window: peak resident memory / minimal window with one line of text's",
                window ? &window->peak_memory : nullptr);
 
     text += "\nMachine: " + machine.processor + ", " + std::to_string(machine.cores) + " cores, " +
@@ -525,8 +516,9 @@ int run_benchmark(const Options& options) {
     }
 
     if (window) {
-        say("\nWindow, from " + options.window_figures + ": start-up time / minimal window's " +
-            fixed(window->startup.median, 3) + ", peak resident memory / minimal window's " +
+        say("\nWindow, from " + options.window_figures +
+            ": start-up time / minimal window with text's " + fixed(window->startup.median, 3) +
+            ", peak resident memory / minimal window with text's " +
             fixed(window->peak_memory.median, 3));
     }
 

@@ -30,7 +30,8 @@ Spread parse_spread(std::istringstream& fields, const std::string& line) {
 }  // namespace
 
 std::string format_window_figures(const WindowFigures& figures) {
-    return "# The window against a minimal Qt Widgets window, from tarvesco_window_bench:\n"
+    return "# The window against a minimal window with one line of text, from "
+           "tarvesco_window_bench:\n"
            "# ratio\tmedian\tlowest\thighest\n"
            "rounds\t" +
            std::to_string(figures.rounds) + "\n" + spread_line("startup", figures.startup) +

@@ -12,7 +12,8 @@ struct Spread {
 };
 
 // What the window benchmark hands to the read benchmark's summary: the program's window
-// against a minimal Qt Widgets window, each ratio taken within a round.
+// against a minimal Qt Widgets window that shows one line of text, each ratio taken within a
+// round.
 struct WindowFigures {
     int rounds = 0;
     Spread startup;      // time from exec until the top-level window is mapped

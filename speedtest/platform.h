@@ -32,9 +32,9 @@ public:
     virtual int close(File file) = 0;
     // Whole milliseconds of a clock that never jumps.
     virtual std::int64_t milliseconds() = 0;
-    // The same clock as of its last tick: never ahead of milliseconds(), behind it by less
-    // than a tick, and far cheaper to read. The run tests it before every record, where the
-    // cost of a precise reading would show in the rate.
+    // The same clock as of its last tick: never ahead of milliseconds(), behind it by a tick
+    // or two at most, and far cheaper to read. The run tests it before the records that are
+    // far from the deadline, where the cost of a precise reading would show in the rate.
     virtual std::int64_t coarse_milliseconds() = 0;
 
 protected:

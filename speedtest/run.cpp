@@ -13,6 +13,8 @@ namespace {
 alignas(64) std::byte bloque[kRecordSize];
 
 constexpr double kMillisecondsPerDay = 86400000.0;
+// Longer than the coarse clock can lag behind the precise one: a few ticks of the kernel.
+constexpr std::int64_t kPreciseStretchMilliseconds = 50;
 constexpr long double kDaysPerSecond = 1.0L / 86400.0L;
 
 // A clock reading as a fraction of a day, the unit of the deadline and the elapsed time.
@@ -92,14 +94,18 @@ void run_on(const std::string& path, std::int32_t limite, StatusLine& estado,
     const std::int64_t deadline_reading = first_reading_at(deadline, t0 + limite * 1000LL);
 
     // Nothing but the clock, the comparisons, the read and the counters: the reads are what
-    // is measured. The clock's last tick is enough to see the deadline come; the start and
-    // the end are read precisely.
+    // is measured. Far from the deadline the clock's last tick is enough to tell it is not
+    // there yet; the last stretch before it, and the test after the last record, read the
+    // clock precisely, so that the loop stops where a precise clock would stop it.
     const Record record(bloque);
-    while (platform.coarse_milliseconds() < deadline_reading && remaining > 0) {
+    const auto read_record = [&] {
         check(platform.read(file.handle(), record));
         bytes_read += kRecord;
         remaining -= kRecord;
-    }
+    };
+    const std::int64_t precise_from = deadline_reading - kPreciseStretchMilliseconds;
+    while (remaining > 0 && platform.coarse_milliseconds() < precise_from) read_record();
+    while (platform.milliseconds() < deadline_reading && remaining > 0) read_record();
 
     const std::int64_t t_end = platform.milliseconds();
     const double seconds = (fraction_of_day(t_end) - fraction_of_day(t_start)) * 86400.0;

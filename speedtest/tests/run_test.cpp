@@ -27,6 +27,7 @@ public:
     int failing_read = 0;  // which read fails with read_error, counting from 1; 0 for none
     int close_error = 0;
     ScriptedClock clock;
+    int coarse_lag = 0;               // how far the coarse clock is behind the precise one
     bool log_clock_and_reads = true;  // long runs log only the rest
 
     std::vector<std::string> log;
@@ -65,7 +66,7 @@ public:
     }
     // Both clocks read the one script, each reading logged with the clock it came from.
     std::int64_t milliseconds() override { return reading("clock "); }
-    std::int64_t coarse_milliseconds() override { return reading("tick "); }
+    std::int64_t coarse_milliseconds() override { return reading("tick ") - coarse_lag; }
 
     Outcome run(std::int32_t limite) { return testing::run_recorded("f", limite, *this, log); }
 
@@ -110,7 +111,7 @@ TEST(Run, ReadsEveryWholeRecordThenReportsTheRate) {
         "tick 9", "read",
         "tick 10", "read",
         "tick 11", "read",
-        "tick 12",  // past the last record: the clock still comes first
+        "clock 12",  // past the last record the clock is still read, precisely
         "clock 13",  // end
         "close",
         "text: 18 KBytes / 0.01 segundos=3600 KB/s",
@@ -119,27 +120,46 @@ TEST(Run, ReadsEveryWholeRecordThenReportsTheRate) {
     EXPECT_EQ(platform.files_open, 0);
 }
 
-// The deadline counts from the reading before the wait for a tick, and the first reading at
-// or past it ends the loop even with records left.
-TEST(Run, StopsAtTheFirstReadingAtTheDeadline) {
+// The deadline counts from the reading before the wait for a tick. Far from it the loop tests
+// the coarse clock; within the last stretch the precise one, whose first reading at or past
+// the deadline ends the loop even with records left.
+TEST(Run, StopsAtTheFirstPreciseReadingAtTheDeadline) {
     FakePlatform platform;
     platform.file_size = 1000 * kRecord;
-    platform.clock = ScriptedClock({5, 5, 6, 6, 7, 1004, 1005, 1005});
+    platform.clock = ScriptedClock({5, 5, 6, 6, 7, 955, 1004, 1005, 1005});
     const Outcome outcome = platform.run(1);
     EXPECT_EQ(outcome.error, "");
-    EXPECT_EQ(platform.reads, 2);
+    const std::vector<std::string> loop(outcome.log.begin() + 9, outcome.log.end() - 2);
+    EXPECT_EQ(loop, (std::vector<std::string>{"tick 7", "read", "tick 955", "clock 1004", "read",
+                                              "clock 1005", "clock 1005"}));
     EXPECT_EQ(outcome.texts().back(), "12 KBytes / 1.00 segundos=12 KB/s");  // 12 / 0.999
 }
 
+// Whole runs to the limit, one millisecond per reading: the same records are read whether the
+// coarse clock keeps up with the precise one or lags behind it by a few ticks.
 TEST(Run, TakesTheLimitInWholeSeconds) {
-    FakePlatform platform;
-    platform.file_size = 2000000 * kRecord;
-    platform.log_clock_and_reads = false;
-    platform.clock = ScriptedClock({0, 1, 1});  // then one millisecond per reading
-    const Outcome outcome = platform.run(999);
-    // Readings 2 … 998999 each allow one record; 999000 is the deadline.
-    EXPECT_EQ(platform.reads, 998998);
-    EXPECT_EQ(outcome.texts().back(), "5993988 KBytes / 999.00 segundos=6000 KB/s");
+    const struct {
+        std::int32_t limite;
+        int coarse_lag;
+        int reads;
+        const char* result;
+    } cases[] = {
+        {1, 0, 997, "5982 KBytes / 1.00 segundos=5982 KB/s"},
+        {1, 30, 997, "5982 KBytes / 1.00 segundos=5982 KB/s"},
+        // Readings 2 … 998999 each allow one record but the one where the precise clock
+        // takes over; 999000 is the deadline.
+        {999, 0, 998997, "5993982 KBytes / 999.00 segundos=6000 KB/s"},
+    };
+    for (const auto& c : cases) {
+        FakePlatform platform;
+        platform.file_size = 2000000 * kRecord;
+        platform.log_clock_and_reads = false;
+        platform.coarse_lag = c.coarse_lag;
+        platform.clock = ScriptedClock({0, 1, 1});  // then one millisecond per reading
+        const Outcome outcome = platform.run(c.limite);
+        EXPECT_EQ(platform.reads, c.reads) << c.limite << ", lag " << c.coarse_lag;
+        EXPECT_EQ(outcome.texts().back(), c.result) << c.limite << ", lag " << c.coarse_lag;
+    }
 }
 
 TEST(Run, FailuresLeaveWithTheirMessageAndTheFileClosed) {

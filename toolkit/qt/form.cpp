@@ -1,9 +1,11 @@
 #include "toolkit/form.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -43,9 +45,13 @@ QFont make_font(const Font& font, int pixel_height) {
 }
 
 QPixmap pixmap_from(std::span<const std::uint8_t> file, const char* format) {
-    QPixmap pixmap;
-    pixmap.loadFromData(file.data(), static_cast<uint>(file.size()), format);
-    return pixmap;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()),
+                                               static_cast<qsizetype>(file.size()));
+    QBuffer buffer(&bytes);
+    // The format is known: guessing it would load every image plugin at start-up.
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 // The frame margins are known once the native window exists, and on some platforms only once
