@@ -12,9 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,6 +22,7 @@
 #include "bench/contenders.h"
 #include "bench/machine.h"
 #include "bench/observed_platform.h"
+#include "bench/report.h"
 #include "bench/scratch_files.h"
 #include "bench/stats.h"
 #include "bench/window_figures.h"
@@ -109,20 +108,11 @@ Options parse_options(int argc, char** argv) {
     return options;
 }
 
-std::string fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 std::string signed_percent(double fraction) {
     char text[64];
     std::snprintf(text, sizeof text, "%+.3f %%", fraction * 100);
     return text;
 }
-
-// One line of the console report, written as it comes: the run takes a minute.
-void say(const std::string& line) { std::cout << line << std::endl; }
 
 // --- Read rate ---------------------------------------------------------------------------
 
@@ -324,11 +314,6 @@ std::vector<HonestyRound> measure_honesty(const std::string& sparse_path, int ro
 
 std::string verdict(bool met) { return met ? "met" : "**missed**"; }
 
-std::string median_and_range(const std::vector<double>& values, int decimals) {
-    return fixed(median(values), decimals) + " (" + fixed(smallest(values), decimals) + " to " +
-           fixed(largest(values), decimals) + ")";
-}
-
 // The value furthest from zero, with its sign.
 double worst(const std::vector<double>& values) {
     double found = 0;
@@ -446,18 +431,6 @@ std::string plot_data(const RateFigures& rates) {
         }
     }
     return text;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream file(path);
-    if (!file) throw std::runtime_error("cannot read " + path);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void write_file(const std::string& path, const std::string& content) {
-    std::ofstream file(path);
-    file << content;
-    if (!file.flush()) throw std::runtime_error("cannot write " + path);
 }
 
 int run_benchmark(const Options& options) {

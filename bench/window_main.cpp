@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bench/machine.h"
+#include "bench/report.h"
 #include "bench/stats.h"
 #include "bench/window_figures.h"
 #include "bench/x_watch.h"
@@ -99,14 +100,6 @@ Options parse_options(int argc, char** argv) {
     }
     return options;
 }
-
-std::string fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-void say(const std::string& line) { std::cout << line << std::endl; }
 
 // --- One start of one program ------------------------------------------------------------
 
@@ -388,11 +381,6 @@ Spread spread_of(const std::vector<double>& values) {
     return {.median = median(values), .lowest = smallest(values), .highest = largest(values)};
 }
 
-std::string median_and_range(const std::vector<double>& values, int decimals) {
-    return fixed(median(values), decimals) + " (" + fixed(smallest(values), decimals) + " to " +
-           fixed(largest(values), decimals) + ")";
-}
-
 std::string verdict(const std::vector<double>& ratios) {
     return median(ratios) <= kTarget ? "met" : "**missed**";
 }
@@ -450,12 +438,6 @@ std::string summary_markdown(const Figures& figures, const Options& options,
             ", " + machine.build_type + "; Qt " TARVESCO_QT_VERSION "; X server: " + server +
             ", no window manager; " + machine.date + ".\n";
     return text;
-}
-
-void write_file(const std::string& path, const std::string& content) {
-    std::ofstream file(path);
-    file << content;
-    if (!file.flush()) throw std::runtime_error("cannot write " + path);
 }
 
 int run_benchmark(const Options& options) {
