@@ -47,10 +47,10 @@ public:
 protected:
     TForm();
 
-    // Builds the window and its controls from `spec`, points the form's fields at them, binds
+    // Builds the window and its controls from `layout`, points the form's fields at them, binds
     // the handlers, and then runs the OnCreate handler, before anything is shown.
     template <class Form>
-    void load(const FormSpec<Form>& spec);
+    void load(const FormSpec<Form>& layout);
 
 private:
     // The layout without the form's own type, as the backend builds it.
@@ -98,23 +98,23 @@ private:
 };
 
 template <class Form>
-void TForm::load(const FormSpec<Form>& spec) {
+void TForm::load(const FormSpec<Form>& layout) {
     static_assert(std::is_base_of_v<TForm, Form>);
     Form& form = static_cast<Form&>(*this);
     build_window({
-        .name = spec.name,
-        .caption = spec.caption,
-        .left = spec.left,
-        .top = spec.top,
-        .client_width = spec.client_width,
-        .client_height = spec.client_height,
-        .colour = spec.colour,
-        .font = spec.font,
-        .pixels_per_inch = spec.pixels_per_inch,
-        .text_height = spec.text_height,
-        .icon = spec.icon,
+        .name = layout.name,
+        .caption = layout.caption,
+        .left = layout.left,
+        .top = layout.top,
+        .client_width = layout.client_width,
+        .client_height = layout.client_height,
+        .colour = layout.colour,
+        .font = layout.font,
+        .pixels_per_inch = layout.pixels_per_inch,
+        .text_height = layout.text_height,
+        .icon = layout.icon,
     });
-    for (const ControlSpec<Form>& control : spec.controls) {
+    for (const ControlSpec<Form>& control : layout.controls) {
         TComponent& built = build_control({
             .kind = control.kind,
             .name = control.name,
@@ -159,7 +159,7 @@ void TForm::load(const FormSpec<Form>& spec) {
         }
     }
     finish_building();
-    call_handler(bound(form, spec.on_create), *this);
+    call_handler(bound(form, layout.on_create), *this);
 }
 
 }  // namespace toolkit
