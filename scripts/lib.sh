@@ -27,17 +27,28 @@ ensure_packages() {
         "${missing[@]}"
 }
 
-# What building the program and its tests needs.
-BUILD_PACKAGES=(g++ cmake ninja-build libgtest-dev qt6-base-dev fonts-liberation)
+# What building the program, its tests and its benchmarks needs on Linux.
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libxcb1-dev
+                fonts-liberation)
 
-# ensure_locale NAME: the tests check that a decimal-comma locale changes no text.
+# ensure_locale NAME: the tests check that a decimal-comma locale changes no text. Enabled the
+# Debian way, in /etc/locale.gen, so that an upgrade of locales, which rebuilds the locale
+# archive from that file, keeps it.
 ensure_locale() {
     local name=$1
+    local line="$name ${name#*.}"
+    ensure_packages locales
+    if ! grep -qx "$line" /etc/locale.gen 2>/dev/null; then
+        if grep -qx "# *$line" /etc/locale.gen 2>/dev/null; then
+            as_root sed -i "s/^# *$line\$/$line/" /etc/locale.gen
+        else
+            echo "$line" | as_root tee -a /etc/locale.gen >/dev/null
+        fi
+        as_root locale-gen >/dev/null
+    fi
     local normalised
     normalised=$(echo "$name" | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')
-    if locale -a 2>/dev/null | tr 'A-Z' 'a-z' | grep -qx "$normalised"; then
-        return 0
+    if ! locale -a 2>/dev/null | tr 'A-Z' 'a-z' | grep -qx "$normalised"; then
+        as_root locale-gen >/dev/null
     fi
-    ensure_packages locales
-    as_root localedef -i "${name%%.*}" -c -f UTF-8 "$name"
 }

@@ -134,7 +134,8 @@ TEST(IoErrorMessage, TableAndFallback) {
 TEST(Formats, IgnoreTheProcessLocale) {
     const std::string before = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(std::setlocale(LC_ALL, "es_ES.UTF-8"), nullptr)
-        << "the es_ES.UTF-8 locale is missing; scripts/test.sh generates it";
+        << "the es_ES.UTF-8 locale is missing: add the line \"es_ES.UTF-8 UTF-8\" to "
+           "/etc/locale.gen and run locale-gen as root (scripts/test.sh does both)";
     std::locale::global(std::locale("es_ES.UTF-8"));
     char printed[16];
     std::snprintf(printed, sizeof printed, "%.2f", 3.52);

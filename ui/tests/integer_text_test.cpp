@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string_view>
 
 namespace {
@@ -16,6 +17,9 @@ constexpr ui::ParsedInteger ok(std::int32_t value) { return {.value = value, .er
 constexpr ui::ParsedInteger error_at(std::size_t position) {
     return {.value = 0, .error_position = position};
 }
+
+// So that a failing row, and ctest's list, show the row's text rather than its bytes.
+void PrintTo(const Case& row, std::ostream* out) { *out << row.name << " \"" << row.text << "\""; }
 
 class ParseIntegerTest : public testing::TestWithParam<Case> {};
 
