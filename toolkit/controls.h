@@ -68,9 +68,8 @@ public:
     using TControl::TControl;
 
     std::string text() const;
-    // Changing the text, from here or by the user, raises on_change before returning. The caret
-    // keeps its distance from the end of the text; a text put back as it was before the user's
-    // last edit gets the caret back where it was then.
+    // Changing the text, from here or by the user, raises on_change before returning; setting
+    // the text it has already changes nothing. Where the caret goes is the field's own rule.
     void set_text(std::string_view text);
 
     NotifyEvent on_change;

@@ -1,11 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -53,36 +49,6 @@ protected:
     void load(const FormSpec<Form>& layout);
 
 private:
-    // The layout without the form's own type, as the backend builds it.
-    struct WindowDesign {
-        std::string_view name;
-        std::string_view caption;
-        int left;
-        int top;
-        int client_width;
-        int client_height;
-        Colour colour;
-        Font font;
-        int pixels_per_inch;
-        int text_height;
-        std::span<const std::uint8_t> icon;
-    };
-    struct ControlDesign {
-        ControlKind kind;
-        std::string_view name;
-        int left;
-        int top;
-        int width;
-        int height;
-        std::string_view text;
-        std::optional<Font> font;
-        bool auto_size;
-        std::optional<Colour> background;
-        int tab_order;
-        std::span<const std::uint8_t> picture;
-        std::string_view initial_dir;
-    };
-
     void build_window(const WindowDesign& design);
     TComponent& build_control(const ControlDesign& design);
     void finish_building();
@@ -101,35 +67,9 @@ template <class Form>
 void TForm::load(const FormSpec<Form>& layout) {
     static_assert(std::is_base_of_v<TForm, Form>);
     Form& form = static_cast<Form&>(*this);
-    build_window({
-        .name = layout.name,
-        .caption = layout.caption,
-        .left = layout.left,
-        .top = layout.top,
-        .client_width = layout.client_width,
-        .client_height = layout.client_height,
-        .colour = layout.colour,
-        .font = layout.font,
-        .pixels_per_inch = layout.pixels_per_inch,
-        .text_height = layout.text_height,
-        .icon = layout.icon,
-    });
+    build_window(layout.window);
     for (const ControlSpec<Form>& control : layout.controls) {
-        TComponent& built = build_control({
-            .kind = control.kind,
-            .name = control.name,
-            .left = control.left,
-            .top = control.top,
-            .width = control.width,
-            .height = control.height,
-            .text = control.text,
-            .font = control.font,
-            .auto_size = control.auto_size,
-            .background = control.background,
-            .tab_order = control.tab_order,
-            .picture = control.picture,
-            .initial_dir = control.initial_dir,
-        });
+        TComponent& built = build_control(control.design);
         std::visit(
             [&](auto field) {
                 if constexpr (!std::is_same_v<decltype(field), std::monostate>) {
@@ -139,7 +79,7 @@ void TForm::load(const FormSpec<Form>& layout) {
             },
             control.field);
         // The kind says what was built; is_consistent() has checked the handlers against it.
-        switch (control.kind) {
+        switch (control.design.kind) {
             case ControlKind::Button:
                 static_cast<TButton&>(built).on_click = bound(form, control.on_click);
                 break;

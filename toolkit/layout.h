@@ -66,11 +66,12 @@ template <class Form>
 using Field = std::variant<std::monostate, TLabel * Form::*, TEdit * Form::*, TButton * Form::*,
                            TImage * Form::*, TSpinButton * Form::*, TOpenDialog * Form::*>;
 
-template <class Form>
-struct ControlSpec {
+// One control as the backend builds it. Everything a backend needs to know of a control is
+// here; what ties it to a form's type (its field, its handlers) stands beside it in
+// ControlSpec.
+struct ControlDesign {
     ControlKind kind = ControlKind::Label;
     std::string_view name{};  // empty for a control that the form does not refer to
-    Field<Form> field{};
     // In client pixels of the form at its designed density.
     int left = 0;
     int top = 0;
@@ -84,14 +85,24 @@ struct ControlSpec {
     int tab_order = -1;                       // -1: not reached with Tab
     std::span<const std::uint8_t> picture{};  // images: a BMP file, drawn at its own size
     std::string_view initial_dir{};           // dialogs: the folder they open in
-    Binding<Form> on_click{};                 // buttons
-    Binding<Form> on_change{};                // edit fields
-    Binding<Form> on_up_click{};              // spin buttons
-    Binding<Form> on_down_click{};            // spin buttons
+    // What assistive technologies call the control: for an edit field, what its caption labels
+    // say together; for a picture, what it shows (none: a decoration they pass over).
+    std::string_view accessible_name{};
+    std::string_view caption_of{};  // labels: the name of the control they are a caption of
 };
 
 template <class Form>
-struct FormSpec {
+struct ControlSpec {
+    ControlDesign design{};
+    Field<Form> field{};
+    Binding<Form> on_click{};       // buttons
+    Binding<Form> on_change{};      // edit fields
+    Binding<Form> on_up_click{};    // spin buttons
+    Binding<Form> on_down_click{};  // spin buttons
+};
+
+// The window itself as the backend builds it.
+struct WindowDesign {
     std::string_view name{};
     std::string_view caption{};
     // Where the window would stand if nothing moved it.
@@ -106,22 +117,34 @@ struct FormSpec {
     int pixels_per_inch = 96;
     int text_height = 0;
     std::span<const std::uint8_t> icon{};  // an ICO file
+};
+
+template <class Form>
+struct FormSpec {
+    WindowDesign window{};
     Binding<Form> on_create{};
     std::span<const ControlSpec<Form>> controls{};
 };
 
-// Whether every control's field and handlers fit its kind, so that loading cannot fail.
+// Whether every control's field and handlers fit its kind, and every caption names a control
+// of the form, so that loading cannot fail.
 template <class Form>
 constexpr bool is_consistent(const FormSpec<Form>& form) {
+    const auto names_a_control = [&](std::string_view name) {
+        for (const ControlSpec<Form>& other : form.controls)
+            if (other.design.name == name) return true;
+        return false;
+    };
     for (const ControlSpec<Form>& control : form.controls) {
-        const bool named = !control.name.empty();
+        const ControlDesign& design = control.design;
+        const bool named = !design.name.empty();
         const bool has_field = !std::holds_alternative<std::monostate>(control.field);
         if (named != has_field) return false;
         const auto field_fits = [&]<class Control>() {
             return !has_field || std::holds_alternative<Control * Form::*>(control.field);
         };
         const bool fits = [&] {
-            switch (control.kind) {
+            switch (design.kind) {
                 case ControlKind::Label:
                     return field_fits.template operator()<TLabel>();
                 case ControlKind::Edit:
@@ -138,10 +161,13 @@ constexpr bool is_consistent(const FormSpec<Form>& form) {
             return false;
         }();
         if (!fits) return false;
-        if (control.on_click && control.kind != ControlKind::Button) return false;
-        if (control.on_change && control.kind != ControlKind::Edit) return false;
+        if (control.on_click && design.kind != ControlKind::Button) return false;
+        if (control.on_change && design.kind != ControlKind::Edit) return false;
         if ((control.on_up_click || control.on_down_click) &&
-            control.kind != ControlKind::SpinButton)
+            design.kind != ControlKind::SpinButton)
+            return false;
+        if (!design.caption_of.empty() &&
+            (design.kind != ControlKind::Label || !names_a_control(design.caption_of)))
             return false;
     }
     return true;

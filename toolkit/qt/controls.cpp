@@ -11,9 +11,9 @@
 #include <QScreen>
 #include <QStringList>
 #include <QWindow>
-#include <algorithm>
 #include <cmath>
 
+#include "toolkit/qt/edit_field.h"
 #include "toolkit/qt/native.h"
 
 namespace toolkit {
@@ -64,20 +64,7 @@ void TLabel::repaint() { label_of(*this).repaint(); }
 std::string TEdit::text() const { return qt::to_std_string(line_edit_of(*this).text()); }
 
 void TEdit::set_text(std::string_view text) {
-    QLineEdit& line_edit = line_edit_of(*this);
-    const QString new_text = qt::to_qstring(text);
-    const QString old_text = line_edit.text();
-    if (new_text == old_text) return;
-    const Native& state = native();
-    const auto new_length = static_cast<int>(new_text.size());
-    const auto distance_from_end = static_cast<int>(old_text.size()) - line_edit.cursorPosition();
-    // A person who typed a refused character expects the caret back where it was; anything
-    // else keeps the caret as far from the end as it was, which suits typing at the end.
-    const int caret = new_text == state.settled_text
-                          ? state.settled_caret
-                          : std::clamp(new_length - distance_from_end, 0, new_length);
-    line_edit.setText(new_text);  // raises on_change before it returns
-    line_edit.setCursorPosition(caret);
+    static_cast<qt::EditField&>(*native().widget).set_text(qt::to_qstring(text));
 }
 
 std::string TButton::caption() const {

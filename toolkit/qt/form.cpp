@@ -7,7 +7,6 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
@@ -16,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolkit/qt/edit_field.h"
 #include "toolkit/qt/native.h"
 #include "toolkit/qt/spin_button.h"
 #include "toolkit/scaling.h"
@@ -130,107 +130,127 @@ void TForm::build_window(const WindowDesign& design) {
     native_->window = std::move(window);
 }
 
-TComponent& TForm::build_control(const ControlDesign& design) {
-    QWidget& window = *native_->window;
-    const int numerator = native_->scale_numerator;
-    const int denominator = native_->scale_denominator;
-    const auto own_font = [&] {
-        return make_font(*design.font, mul_div(design.font->height, numerator, denominator));
-    };
-    const auto text_colour_role = [&](QWidget& widget, QPalette::ColorRole role) {
+namespace {
+
+// What every control of one form is built with.
+struct Builder {
+    QWidget& window;
+    int numerator;  // the form's scale factor
+    int denominator;
+
+    int scaled(int length) const { return mul_div(length, numerator, denominator); }
+
+    // The control's own font, scaled with the layout; none: the window's.
+    void set_font(QWidget& widget, const ControlDesign& design) const {
+        if (design.font) widget.setFont(make_font(*design.font, scaled(design.font->height)));
+    }
+
+    void set_text_colour(QWidget& widget, const ControlDesign& design,
+                         QPalette::ColorRole role) const {
         if (!design.font) return;
         QPalette palette = widget.palette();
         palette.setColor(role, resolve(design.font->colour));
         widget.setPalette(palette);
-    };
+    }
 
+    std::unique_ptr<TControl> label(const ControlDesign& design) const {
+        auto* label = new QLabel(qt::to_qstring(design.text), &window);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setAutoFillBackground(true);
+        set_font(*label, design);
+        QPalette palette = label->palette();
+        if (design.background) palette.setColor(QPalette::Window, resolve(*design.background));
+        label->setPalette(palette);
+        set_text_colour(*label, design, QPalette::WindowText);
+        auto native = std::make_unique<TControl::Native>();
+        native->widget = label;
+        native->auto_size = design.auto_size;
+        return std::make_unique<TLabel>(std::string(design.name), std::move(native));
+    }
+
+    std::unique_ptr<TControl> edit(const ControlDesign& design) const {
+        auto* field = new qt::EditField(qt::to_qstring(design.text), &window);
+        set_font(*field, design);
+        set_text_colour(*field, design, QPalette::Text);
+        auto native = std::make_unique<TControl::Native>();
+        native->widget = field;
+        auto edit = std::make_unique<TEdit>(std::string(design.name), std::move(native));
+        QObject::connect(field, &qt::EditField::changed, field,
+                         [raw = edit.get()] { call_handler(raw->on_change, *raw); });
+        return edit;
+    }
+
+    // A push button shows its caption in the platform's button colours, whatever the font's.
+    std::unique_ptr<TControl> button(const ControlDesign& design) const {
+        auto* push_button = new QPushButton(qt::to_qstring(design.text), &window);
+        push_button->setAutoDefault(false);
+        set_font(*push_button, design);
+        auto native = std::make_unique<TControl::Native>();
+        native->widget = push_button;
+        auto button = std::make_unique<TButton>(std::string(design.name), std::move(native));
+        QObject::connect(push_button, &QPushButton::clicked, push_button,
+                         [raw = button.get()] { call_handler(raw->on_click, *raw); });
+        return button;
+    }
+
+    std::unique_ptr<TControl> image(const ControlDesign& design) const {
+        auto* picture_box = new QLabel(&window);
+        picture_box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        picture_box->setPixmap(pixmap_from(design.picture, "BMP"));
+        auto native = std::make_unique<TControl::Native>();
+        native->widget = picture_box;
+        return std::make_unique<TImage>(std::string(design.name), std::move(native));
+    }
+
+    std::unique_ptr<TControl> spin_button(const ControlDesign& design) const {
+        auto* widget = new qt::SpinButtonWidget(&window);
+        auto native = std::make_unique<TControl::Native>();
+        native->widget = widget;
+        auto spin_button =
+            std::make_unique<TSpinButton>(std::string(design.name), std::move(native));
+        TSpinButton* raw = spin_button.get();
+        QObject::connect(widget, &qt::SpinButtonWidget::up_clicked, widget,
+                         [raw] { call_handler(raw->on_up_click, *raw); });
+        QObject::connect(widget, &qt::SpinButtonWidget::down_clicked, widget,
+                         [raw] { call_handler(raw->on_down_click, *raw); });
+        return spin_button;
+    }
+
+    std::unique_ptr<TControl> control(const ControlDesign& design) const {
+        switch (design.kind) {
+            case ControlKind::Label:
+                return label(design);
+            case ControlKind::Edit:
+                return edit(design);
+            case ControlKind::Button:
+                return button(design);
+            case ControlKind::Image:
+                return image(design);
+            case ControlKind::SpinButton:
+                return spin_button(design);
+            case ControlKind::OpenDialog:
+                break;
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TComponent& TForm::build_control(const ControlDesign& design) {
     if (design.kind == ControlKind::OpenDialog) {
         components_.push_back(std::make_unique<TOpenDialog>(
             std::string(design.name), std::string(design.text), std::string(design.initial_dir)));
         return *components_.back();
     }
-
-    auto native = std::make_unique<TControl::Native>();
-    std::unique_ptr<TControl> control;
-    switch (design.kind) {
-        case ControlKind::Label: {
-            auto* label = new QLabel(qt::to_qstring(design.text), &window);
-            label->setTextFormat(Qt::PlainText);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            label->setAutoFillBackground(true);
-            if (design.font) label->setFont(own_font());
-            QPalette palette = label->palette();
-            if (design.background) palette.setColor(QPalette::Window, resolve(*design.background));
-            if (design.font) palette.setColor(QPalette::WindowText, resolve(design.font->colour));
-            label->setPalette(palette);
-            native->widget = label;
-            native->auto_size = design.auto_size;
-            control = std::make_unique<TLabel>(std::string(design.name), std::move(native));
-            break;
-        }
-        case ControlKind::Edit: {
-            auto* line_edit = new QLineEdit(qt::to_qstring(design.text), &window);
-            if (design.font) line_edit->setFont(own_font());
-            text_colour_role(*line_edit, QPalette::Text);
-            native->widget = line_edit;
-            native->settled_text = line_edit->text();
-            native->settled_caret = line_edit->cursorPosition();
-            auto edit = std::make_unique<TEdit>(std::string(design.name), std::move(native));
-            TEdit* raw = edit.get();
-            QObject::connect(line_edit, &QLineEdit::textChanged, line_edit, [raw, line_edit] {
-                call_handler(raw->on_change, *raw);
-                raw->native().settled_text = line_edit->text();
-                raw->native().settled_caret = line_edit->cursorPosition();
-            });
-            QObject::connect(line_edit, &QLineEdit::cursorPositionChanged, line_edit,
-                             [raw](int, int caret) { raw->native().settled_caret = caret; });
-            control = std::move(edit);
-            break;
-        }
-        case ControlKind::Button: {
-            // A push button shows its caption in the platform's button colours, whatever the
-            // font's colour.
-            auto* push_button = new QPushButton(qt::to_qstring(design.text), &window);
-            push_button->setAutoDefault(false);
-            if (design.font) push_button->setFont(own_font());
-            native->widget = push_button;
-            auto button = std::make_unique<TButton>(std::string(design.name), std::move(native));
-            TButton* raw = button.get();
-            QObject::connect(push_button, &QPushButton::clicked, push_button,
-                             [raw] { call_handler(raw->on_click, *raw); });
-            control = std::move(button);
-            break;
-        }
-        case ControlKind::Image: {
-            auto* picture_box = new QLabel(&window);
-            picture_box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            picture_box->setPixmap(pixmap_from(design.picture, "BMP"));
-            native->widget = picture_box;
-            control = std::make_unique<TImage>(std::string(design.name), std::move(native));
-            break;
-        }
-        case ControlKind::SpinButton: {
-            auto* spin_button_widget = new qt::SpinButtonWidget(&window);
-            native->widget = spin_button_widget;
-            auto spin_button =
-                std::make_unique<TSpinButton>(std::string(design.name), std::move(native));
-            TSpinButton* raw = spin_button.get();
-            QObject::connect(spin_button_widget, &qt::SpinButtonWidget::up_clicked,
-                             spin_button_widget, [raw] { call_handler(raw->on_up_click, *raw); });
-            QObject::connect(spin_button_widget, &qt::SpinButtonWidget::down_clicked,
-                             spin_button_widget, [raw] { call_handler(raw->on_down_click, *raw); });
-            control = std::move(spin_button);
-            break;
-        }
-        case ControlKind::OpenDialog:
-            break;
-    }
-
+    const Builder builder{*native_->window, native_->scale_numerator, native_->scale_denominator};
+    std::unique_ptr<TControl> control = builder.control(design);
     QWidget& widget = *control->native().widget;
     widget.setObjectName(qt::to_qstring(design.name));
     const Bounds bounds = scale_bounds(
         {.left = design.left, .top = design.top, .width = design.width, .height = design.height},
-        numerator, denominator);
+        builder.numerator, builder.denominator);
     widget.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
     if (design.tab_order >= 0 && widget.focusPolicy() != Qt::NoFocus)
         native_->tab_chain.emplace_back(design.tab_order, &widget);

@@ -20,10 +20,6 @@ namespace toolkit {
 struct TControl::Native {
     QWidget* widget = nullptr;  // owned by the form's window
     bool auto_size = false;     // labels
-    // Edit fields: the text and caret as the user last left them, so that a text put back to
-    // it during a change can get its caret back too.
-    QString settled_text;
-    int settled_caret = 0;
 };
 
 struct TForm::Native {

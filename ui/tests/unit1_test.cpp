@@ -101,7 +101,7 @@ QWidget& window_of(const ui::TForm1& form) { return *form.native().window; }
 
 QWidget* find_control(const ui::TForm1& form, const ExpectedControl& expected) {
     for (QWidget* child : window_of(form).findChildren<QWidget*>()) {
-        if (QString(child->metaObject()->className()) != expected.type) continue;
+        if (!child->inherits(expected.type)) continue;
         if (child->objectName() == expected.name) return child;
         auto* label = qobject_cast<QLabel*>(child);
         if (child->objectName().isEmpty() && label && label->text() == expected.name) return child;
@@ -571,7 +571,14 @@ private slots:
         QLineEdit& field = segundos_of(form);
         field.setFocus();
         const QString alphabet = "0123456789 +-$abcdefABCDEFx.\tñ";
-        const unsigned seed = std::random_device{}();
+        // TARVESCO_TEST_SEED=N replays the edits of a failure, whose message names its seed.
+        bool seed_given = false;
+        const unsigned seed = qEnvironmentVariableIsSet("TARVESCO_TEST_SEED")
+                                  ? qEnvironmentVariable("TARVESCO_TEST_SEED").toUInt(&seed_given)
+                                  : std::random_device{}();
+        if (qEnvironmentVariableIsSet("TARVESCO_TEST_SEED") && !seed_given)
+            QFAIL("TARVESCO_TEST_SEED is not a whole number");
+        qInfo("random edits with seed %u; TARVESCO_TEST_SEED=%u replays them", seed, seed);
         std::mt19937 random(seed);
         const auto pick = [&](int bound) {
             return std::uniform_int_distribution<int>(0, bound - 1)(random);
@@ -582,10 +589,11 @@ private slots:
                 text += alphabet[pick(alphabet.size())];
             if (pick(2) == 0) {
                 paste_over(field, text);
-                QVERIFY2(shows_limite(field),
-                         qPrintable(QString("seed %1, pasted \"%2\" shows \"%3\"")
-                                        .arg(seed)
-                                        .arg(text, field.text())));
+                QVERIFY2(
+                    shows_limite(field),
+                    qPrintable(QString("seed %1 (TARVESCO_TEST_SEED), pasted \"%2\" shows \"%3\"")
+                                   .arg(seed)
+                                   .arg(text, field.text())));
                 continue;
             }
             if (pick(3) == 0)
@@ -597,10 +605,11 @@ private slots:
                     QTest::keyClick(&field, pick(2) ? Qt::Key_Backspace : Qt::Key_Delete);
                 else
                     type_key(field, key);
-                QVERIFY2(shows_limite(field),
-                         qPrintable(QString("seed %1, typing \"%2\" shows \"%3\"")
-                                        .arg(seed)
-                                        .arg(text, field.text())));
+                QVERIFY2(
+                    shows_limite(field),
+                    qPrintable(QString("seed %1 (TARVESCO_TEST_SEED), typing \"%2\" shows \"%3\"")
+                                   .arg(seed)
+                                   .arg(text, field.text())));
             }
         }
     }

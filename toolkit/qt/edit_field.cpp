@@ -1,0 +1,30 @@
+#include "toolkit/qt/edit_field.h"
+
+#include <algorithm>
+
+namespace toolkit::qt {
+
+EditField::EditField(const QString& text, QWidget* parent)
+    : QLineEdit(text, parent), settled_text_(text), settled_caret_(cursorPosition()) {
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        emit changed();
+        settled_text_ = this->text();
+        settled_caret_ = cursorPosition();
+    });
+    connect(this, &QLineEdit::cursorPositionChanged, this,
+            [this](int, int caret) { settled_caret_ = caret; });
+}
+
+void EditField::set_text(const QString& new_text) {
+    const QString old_text = text();
+    if (new_text == old_text) return;
+    const auto new_length = static_cast<int>(new_text.size());
+    const auto distance_from_end = static_cast<int>(old_text.size()) - cursorPosition();
+    const int caret = new_text == settled_text_
+                          ? settled_caret_
+                          : std::clamp(new_length - distance_from_end, 0, new_length);
+    setText(new_text);  // raises changed() before it returns
+    setCursorPosition(caret);
+}
+
+}  // namespace toolkit::qt
