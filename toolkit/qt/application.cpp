@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <cstdlib>
 
 #include "toolkit/form.h"
 #include "toolkit/qt/native.h"
+#include "toolkit/text.h"
 
 namespace toolkit {
 
@@ -31,13 +31,8 @@ void Application::run(TForm& main_form) {
     QApplication::exec();
 }
 
-std::string application_title(std::string_view program_file) {
-    QString name = QFileInfo(QFile::decodeName(QByteArray(
-                                 program_file.data(), static_cast<qsizetype>(program_file.size()))))
-                       .fileName();
-    if (const qsizetype dot = name.indexOf(u'.'); dot >= 0) name.truncate(dot);
-    if (!name.isEmpty()) name = name.left(1) + name.mid(1).toLower();
-    return QFile::encodeName(name).toStdString();
+std::string lower_case(std::string_view text) {
+    return qt::to_qstring(text).toLower().toStdString();
 }
 
 std::string application_title() {

@@ -1,0 +1,25 @@
+#include "toolkit/application.h"
+#include "toolkit/text.h"
+
+namespace toolkit {
+
+std::string application_title(std::string_view program_file) {
+#ifdef _WIN32
+    constexpr std::string_view kFolderSeparators = "/\\:";
+#else
+    constexpr std::string_view kFolderSeparators = "/";
+#endif
+    std::string_view name = program_file;
+    if (const auto folder_end = name.find_last_of(kFolderSeparators);
+        folder_end != std::string_view::npos)
+        name.remove_prefix(folder_end + 1);
+    name = name.substr(0, name.find('.'));
+    if (name.empty()) return {};
+    // The first character, however many bytes it takes in UTF-8, keeps its case.
+    std::size_t first_end = 1;
+    while (first_end < name.size() && (static_cast<unsigned char>(name[first_end]) & 0xC0) == 0x80)
+        ++first_end;
+    return std::string(name.substr(0, first_end)) + lower_case(name.substr(first_end));
+}
+
+}  // namespace toolkit
