@@ -10,7 +10,7 @@
 
 namespace ui {
 
-std::int32_t limite = 999;
+std::int32_t limite = kLongestLimit;
 
 namespace {
 
@@ -39,7 +39,10 @@ void TForm1::FormCreate(toolkit::TObject&) {
 
 void TForm1::Button1Click(toolkit::TObject&) {
     StatusLabel status_line(*estado);
-    speedtest::run(Edit1->text(), limite, status_line);
+    if (platform != nullptr)
+        speedtest::run(Edit1->text(), limite, status_line, *platform);
+    else
+        speedtest::run(Edit1->text(), limite, status_line);
 }
 
 void TForm1::Button2Click(toolkit::TObject&) { close(); }
@@ -50,18 +53,19 @@ void TForm1::Button3Click(toolkit::TObject&) {
 
 void TForm1::segundosChange(toolkit::TObject&) {
     const ParsedInteger typed = parse_integer(segundos->text());
-    if (typed.error_position == 0 && typed.value > 0 && typed.value < 1000) limite = typed.value;
+    if (typed.error_position == 0 && typed.value >= kShortestLimit && typed.value <= kLongestLimit)
+        limite = typed.value;
     // Changes the text only when it differs, and the change this raises finds it settled.
     segundos->set_text(speedtest::decimal_text(limite));
 }
 
 void TForm1::SpinButton1UpClick(toolkit::TObject&) {
-    limite = limite < 999 ? limite + 1 : 1;
+    limite = limite < kLongestLimit ? limite + 1 : kShortestLimit;
     segundos->set_text(speedtest::decimal_text(limite));
 }
 
 void TForm1::SpinButton1DownClick(toolkit::TObject&) {
-    limite = limite > 1 ? limite - 1 : 999;
+    limite = limite > kShortestLimit ? limite - 1 : kLongestLimit;
     segundos->set_text(speedtest::decimal_text(limite));
 }
 

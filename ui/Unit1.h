@@ -2,12 +2,16 @@
 
 #include <cstdint>
 
+#include "speedtest/platform.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
 namespace ui {
 
-// The time limit of a read-speed test in whole seconds, always within 1..999.
+// The time limit of a read-speed test in whole seconds, always within these bounds; it starts
+// at the longest.
+inline constexpr std::int32_t kShortestLimit = 1;
+inline constexpr std::int32_t kLongestLimit = 999;
 extern std::int32_t limite;
 
 // The program's only window.
@@ -28,6 +32,10 @@ public:
     toolkit::TButton* Button3 = nullptr;
     toolkit::TOpenDialog* OpenDialog1 = nullptr;
 
+    // The files and the clock of the read-speed test: the system's, unless another is given,
+    // such as a scripted one.
+    speedtest::Platform* platform = nullptr;
+
     void FormCreate(toolkit::TObject& sender);
     // Runs a read-speed test on the file named in Edit1, reporting to estado.
     void Button1Click(toolkit::TObject& sender);
@@ -35,7 +43,7 @@ public:
     // Lets the user pick the file to test.
     void Button3Click(toolkit::TObject& sender);
     // Takes the text of segundos as the new limite when it is a whole number of seconds within
-    // 1..999, then shows limite again, so that a refused text gives way at once.
+    // its bounds, then shows limite again, so that a refused text gives way at once.
     void segundosChange(toolkit::TObject& sender);
     // One second more or less; past either end the limit wraps round to the other.
     void SpinButton1UpClick(toolkit::TObject& sender);

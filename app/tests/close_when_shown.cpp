@@ -13,7 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "toolkit/tests/environment.h"
+
 namespace {
+
+// Before the program's main makes its application object.
+const bool environment_set = (toolkit::testing::use_test_environment(), true);
 
 QWidget* shown_main_window() {
     for (QWidget* window : QApplication::topLevelWidgets())

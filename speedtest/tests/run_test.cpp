@@ -15,73 +15,12 @@ namespace {
 
 using testing::Outcome;
 using testing::ScriptedClock;
-
-// A file that exists only in the script, a clock from the script, and a log of every call.
-class FakePlatform final : public Platform {
-public:
-    bool file_exists = true;
-    std::int64_t file_size = 0;
-    int open_error = 0;
-    int size_error = 0;
-    int read_error = 0;
-    int failing_read = 0;  // which read fails with read_error, counting from 1; 0 for none
-    int close_error = 0;
-    ScriptedClock clock;
-    int coarse_lag = 0;               // how far the coarse clock is behind the precise one
-    bool log_clock_and_reads = true;  // long runs log only the rest
-
-    std::vector<std::string> log;
-    int files_open = 0;
-    int reads = 0;
-    int closes = 0;
-
-    bool exists(const std::string& path) override {
-        log.push_back("exists " + path);
-        return file_exists;
-    }
-    int open(const std::string& path, File& file) override {
-        log.push_back("open " + path);
-        if (open_error != 0) return open_error;
-        ++files_open;
-        file = 42;
-        return 0;
-    }
-    int size(File file, std::int64_t& bytes) override {
-        log.push_back("size");
-        EXPECT_EQ(file, 42);
-        bytes = file_size;
-        return size_error;
-    }
-    int read(File file, Record) override {
-        if (log_clock_and_reads) log.push_back("read");
-        EXPECT_EQ(file, 42);
-        return ++reads == failing_read ? read_error : 0;
-    }
-    int close(File file) override {
-        log.push_back("close");
-        EXPECT_EQ(file, 42);
-        ++closes;
-        --files_open;
-        return close_error;
-    }
-    // Both clocks read the one script, each reading logged with the clock it came from.
-    std::int64_t milliseconds() override { return reading("clock "); }
-    std::int64_t coarse_milliseconds() override { return reading("tick ") - coarse_lag; }
-
-    Outcome run(std::int32_t limite) { return testing::run_recorded("f", limite, *this, log); }
-
-private:
-    std::int64_t reading(const char* clock_name) {
-        const auto milliseconds = clock.next();
-        if (log_clock_and_reads) log.push_back(clock_name + std::to_string(milliseconds));
-        return milliseconds;
-    }
-};
+using testing::ScriptedPlatform;
 
 constexpr std::int64_t kRecord = 6144;
 
 TEST(Run, MissingFileSaysSoAndOpensNothing) {
-    FakePlatform platform;
+    ScriptedPlatform platform;
     platform.file_exists = false;
     const Outcome outcome = platform.run(999);
     EXPECT_EQ(outcome.error, "");
@@ -91,7 +30,7 @@ TEST(Run, MissingFileSaysSoAndOpensNothing) {
 // The whole order of one finished run: the wait for a tick, a clock reading before every
 // record and one more after the last, the closing, and both texts.
 TEST(Run, ReadsEveryWholeRecordThenReportsTheRate) {
-    FakePlatform platform;
+    ScriptedPlatform platform;
     platform.file_size = 3 * kRecord + 100;  // the tail is never read
     platform.clock = ScriptedClock({7, 7, 7, 8, 8, 9, 10, 11, 12, 13});
     const Outcome outcome = platform.run(999);
@@ -124,7 +63,7 @@ TEST(Run, ReadsEveryWholeRecordThenReportsTheRate) {
 // the coarse clock; within the last stretch the precise one, whose first reading at or past
 // the deadline ends the loop even with records left.
 TEST(Run, StopsAtTheFirstPreciseReadingAtTheDeadline) {
-    FakePlatform platform;
+    ScriptedPlatform platform;
     platform.file_size = 1000 * kRecord;
     platform.clock = ScriptedClock({5, 5, 6, 6, 7, 955, 1004, 1005, 1005});
     const Outcome outcome = platform.run(1);
@@ -151,7 +90,7 @@ TEST(Run, TakesTheLimitInWholeSeconds) {
         {999, 0, 998997, "5993982 KBytes / 999.00 segundos=6000 KB/s"},
     };
     for (const auto& c : cases) {
-        FakePlatform platform;
+        ScriptedPlatform platform;
         platform.file_size = 2000000 * kRecord;
         platform.log_clock_and_reads = false;
         platform.coarse_lag = c.coarse_lag;
@@ -192,7 +131,7 @@ TEST(Run, FailuresLeaveWithTheirMessageAndTheFileClosed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakePlatform platform;
+        ScriptedPlatform platform;
         platform.file_size = 10 * kRecord;
         platform.open_error = c.open_error;
         platform.size_error = c.size_error;
@@ -240,7 +179,7 @@ TEST(Run, ZeroElapsedTime) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakePlatform platform;
+        ScriptedPlatform platform;
         platform.file_size = c.file_size;
         platform.clock = ScriptedClock(c.clock);
         const Outcome outcome = platform.run(999);
@@ -262,7 +201,7 @@ TEST(Run, LargeFilesAreReadInFull) {
         {4294967296 + 6144, "Leyendo del fichero 4294969344 bytes.", 699051, "4194306 KBytes"},
     };
     for (const auto& c : cases) {
-        FakePlatform platform;
+        ScriptedPlatform platform;
         platform.file_size = c.file_size;
         platform.log_clock_and_reads = false;
         const Outcome outcome = platform.run(999);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "speedtest/errors.h"
+#include "speedtest/platform.h"
 #include "speedtest/run.h"
 
 namespace speedtest::testing {
@@ -69,5 +70,77 @@ inline Outcome run_recorded(const std::string& path, std::int32_t limite, Platfo
     outcome.log = log;
     return outcome;
 }
+
+// A file that exists only in the script, a clock from the script, and a log of every call.
+class ScriptedPlatform final : public Platform {
+public:
+    bool file_exists = true;
+    std::int64_t file_size = 0;
+    int open_error = 0;
+    int size_error = 0;
+    int read_error = 0;
+    int failing_read = 0;  // which read fails with read_error, counting from 1; 0 for none
+    int close_error = 0;
+    ScriptedClock clock;
+    int coarse_lag = 0;               // how far the coarse clock is behind the precise one
+    bool log_clock_and_reads = true;  // long runs log only the rest
+
+    std::vector<std::string> log;
+    int files_open = 0;
+    int reads = 0;
+    int closes = 0;
+
+    bool exists(const std::string& path) override {
+        log.push_back("exists " + path);
+        return file_exists;
+    }
+    int open(const std::string& path, File& file) override {
+        log.push_back("open " + path);
+        if (open_error != 0) return open_error;
+        ++files_open;
+        file = kHandle;
+        return 0;
+    }
+    int size(File file, std::int64_t& bytes) override {
+        log.push_back("size");
+        if (!is_ours(file)) return kInvalidHandle;
+        bytes = file_size;
+        return size_error;
+    }
+    int read(File file, Record) override {
+        if (log_clock_and_reads) log.push_back("read");
+        if (!is_ours(file)) return kInvalidHandle;
+        return ++reads == failing_read ? read_error : 0;
+    }
+    int close(File file) override {
+        log.push_back("close");
+        if (!is_ours(file)) return kInvalidHandle;
+        ++closes;
+        --files_open;
+        return close_error;
+    }
+    // Both clocks read the one script, each reading logged with the clock it came from.
+    std::int64_t milliseconds() override { return reading("clock "); }
+    std::int64_t coarse_milliseconds() override { return reading("tick ") - coarse_lag; }
+
+    Outcome run(std::int32_t limite) { return run_recorded("f", limite, *this, log); }
+
+private:
+    static constexpr File kHandle = 42;
+    static constexpr int kInvalidHandle = 6;  // the system's code for it
+
+    // A run that passes on another handle than the one it was given fails, and says so.
+    bool is_ours(File file) {
+        if (file == kHandle) return true;
+        log.push_back("wrong handle " + std::to_string(file));
+        return false;
+    }
+
+    std::int64_t reading(const char* clock_name) {
+        const auto milliseconds = clock.next();
+        if (log_clock_and_reads) log.push_back(clock_name + std::to_string(milliseconds));
+        return milliseconds;
+    }
+};
 
 }  // namespace speedtest::testing

@@ -17,6 +17,7 @@
 #include "toolkit/form.h"
 #include "toolkit/qt/native.h"
 #include "toolkit/scaling.h"
+#include "toolkit/tests/environment.h"
 #include "toolkit/tests/modal.h"
 
 namespace {
@@ -155,6 +156,9 @@ private:
 
 class ToolkitTest : public QObject {
     Q_OBJECT
+
+public:
+    static void initMain() { toolkit::testing::use_test_environment(); }
 
 private slots:
     void errorReportText_data() {

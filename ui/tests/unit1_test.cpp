@@ -24,9 +24,11 @@
 #include <random>
 #include <vector>
 
+#include "speedtest/tests/test_support.h"
 #include "toolkit/application.h"
 #include "toolkit/qt/native.h"
 #include "toolkit/scaling.h"
+#include "toolkit/tests/environment.h"
 #include "toolkit/tests/modal.h"
 
 namespace {
@@ -198,8 +200,11 @@ QString make_file(const QTemporaryDir& dir, const QString& name, qint64 size) {
 class Unit1Test : public QObject {
     Q_OBJECT
 
+public:
+    static void initMain() { toolkit::testing::use_test_environment(); }
+
 private slots:
-    void init() { ui::limite = 999; }
+    void init() { ui::limite = ui::kLongestLimit; }
 
     // Every control where the layout puts it, with its text, font and colours; on a screen
     // of another density than 120, scaled by the text height found there.
@@ -366,8 +371,106 @@ private slots:
         QCOMPARE(estado_of(form).text(), "Fichero no existente");
     }
 
-    // A failure shows the error report; the window stays usable.
-    void failedOpenShowsTheErrorReport() {
+    // What a run shows, exactly: the files and the clock are scripted. The clock reads 0, then
+    // 1 from the tick the run waits for until the end, which comes `elapsed` ms later.
+    void scriptedRuns_data() {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("open_error");
+        QTest::addColumn<int>("failing_read");  // fails with 100 (a short record); 0: none
+        QTest::addColumn<int>("elapsed");
+        QTest::addColumn<QString>("reading_text");  // empty: the run never announces one
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("report");  // empty: none
+
+        const QString waiting = "Esperando la introducción del fichero";
+        QTest::newRow("whole file") << true << qint64(3456 * 6144 + 100) << 0 << 0 << 3520
+                                    << "Leyendo del fichero 21233664 bytes."
+                                    << "20736 KBytes / 3.52 segundos=5891 KB/s"
+                                    << "";
+        QTest::newRow("missing") << false << qint64(0) << 0 << 0 << 0 << ""
+                                 << "Fichero no existente"
+                                 << "";
+        QTest::newRow("held by another program")
+            << true << qint64(6144) << 32 << 0 << 0 << "" << waiting << "I/O error 32.";
+        QTest::newRow("no record, no tick")
+            << true << qint64(6143) << 0 << 0 << 0 << "Leyendo del fichero 0 bytes."
+            << "Leyendo del fichero 0 bytes."
+            << "Invalid floating point operation.";
+        QTest::newRow("no record, one tick")
+            << true << qint64(6143) << 0 << 0 << 1 << "Leyendo del fichero 0 bytes."
+            << "0 KBytes / 0.00 segundos=0 KB/s"
+            << "";
+        QTest::newRow("records, no tick")
+            << true << qint64(2 * 6144) << 0 << 0 << 0 << "Leyendo del fichero 12288 bytes."
+            << "Leyendo del fichero 12288 bytes."
+            << "Floating point division by zero.";
+        QTest::newRow("shortened while read")
+            << true << qint64(3 * 6144) << 0 << 2 << 5 << "Leyendo del fichero 18432 bytes."
+            << "Leyendo del fichero 18432 bytes."
+            << "Read beyond end of file.";
+    }
+    void scriptedRuns() {
+        QFETCH(bool, exists);
+        QFETCH(qint64, size);
+        QFETCH(int, open_error);
+        QFETCH(int, failing_read);
+        QFETCH(int, elapsed);
+        QFETCH(QString, reading_text);
+        QFETCH(QString, status);
+        QFETCH(QString, report);
+
+        std::vector<std::int64_t> readings = {0, 1, 1};
+        readings.resize(readings.size() + static_cast<std::size_t>(size / 6144) + 1, 1);
+        readings.push_back(1 + elapsed);
+        speedtest::testing::ScriptedPlatform files;
+        files.file_exists = exists;
+        files.file_size = size;
+        files.open_error = open_error;
+        files.failing_read = failing_read;
+        files.read_error = 100;
+        files.clock = speedtest::testing::ScriptedClock(readings);
+
+        ui::TForm1 form;
+        form.platform = &files;
+        form.Edit1->set_text("datos.bin");
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_of(form).windowHandle()));
+        PaintRecorder recorder(estado_of(form));
+        const Report shown = run_test(form);
+
+        QCOMPARE(estado_of(form).text(), status);
+        QCOMPARE(shown.shown ? shown.text : QString(), report);
+        if (shown.shown) {
+            QCOMPARE(shown.caption, "tarvesco");  // this test's file is tarvesco.ui_test
+            QCOMPARE(shown.icon, QMessageBox::Critical);
+            QCOMPARE(shown.buttons, 1);
+        }
+        // Announced and painted before any record is read.
+        if (!reading_text.isEmpty()) {
+            QVERIFY(!recorder.painted.empty());
+            QCOMPARE(recorder.painted.front(), reading_text);
+        }
+        QCOMPARE(files.files_open, 0);
+        QCOMPARE(files.log.front(), "exists datos.bin");
+    }
+
+    // After a failure the window stays usable: the next run goes ahead.
+    void nextRunAfterAFailure() {
+        speedtest::testing::ScriptedPlatform files;
+        files.open_error = 5;
+        ui::TForm1 form;
+        form.platform = &files;
+        form.show();
+        QCOMPARE(run_test(form).text, "File access denied.");
+        files.open_error = 0;
+        files.file_exists = false;
+        QVERIFY(!run_test(form).shown);
+        QCOMPARE(estado_of(form).text(), "Fichero no existente");
+    }
+
+    // Through the real files: a name that exists but cannot be opened as a file.
+    void socketCannotBeOpened() {
         QTemporaryDir dir;
         // A socket exists but cannot be opened as a file, whoever runs the test.
         const QByteArray socket_path = QFile::encodeName(dir.filePath("s"));
@@ -383,33 +486,8 @@ private slots:
         form.Edit1->set_text(socket_path.toStdString());
         const Report report = run_test(form);
         ::close(socket);
-        QVERIFY(report.shown);
-        QCOMPARE(report.caption, "tarvesco");  // this test's file is tarvesco.ui_test
         QCOMPARE(report.text, "I/O error 55.");
-        QCOMPARE(report.icon, QMessageBox::Critical);
-        QCOMPARE(report.buttons, 1);
         QCOMPARE(estado_of(form).text(), "Esperando la introducción del fichero");
-
-        // Still usable: the next run goes ahead.
-        form.Edit1->set_text("no existe");
-        run_test(form);
-        QCOMPARE(estado_of(form).text(), "Fichero no existente");
-    }
-
-    // Too short for one record: nothing is read, and as a rule no time passes, which the
-    // rate cannot be formed from; the status line keeps the reading text then.
-    void shortFileFails() {
-        QTemporaryDir dir;
-        const QString path = make_file(dir, "corto", 6143);
-        ui::TForm1 form;
-        form.Edit1->set_text(QFile::encodeName(path).toStdString());
-        const Report report = run_test(form);
-        if (report.shown) {
-            QCOMPARE(report.text, "Invalid floating point operation.");
-            QCOMPARE(estado_of(form).text(), "Leyendo del fichero 0 bytes.");
-        } else {
-            QCOMPARE(estado_of(form).text(), "0 KBytes / 0.00 segundos=0 KB/s");
-        }
     }
 
     void fileDialogConfirmCancelAndRemember() {
@@ -647,12 +725,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    // As the program does: the form scales itself.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    QApplication application(argc, argv);
-    Unit1Test test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_MAIN(Unit1Test)
 #include "unit1_test.moc"
