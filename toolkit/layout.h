@@ -89,6 +89,8 @@ struct ControlDesign {
     // say together; for a picture, what it shows (none: a decoration they pass over).
     std::string_view accessible_name{};
     std::string_view caption_of{};  // labels: the name of the control they are a caption of
+    // Labels: each new caption is news that assistive technologies pass on, as a status line's.
+    bool live = false;
 };
 
 template <class Form>

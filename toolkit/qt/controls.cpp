@@ -25,6 +25,13 @@ int text_height(const QFont& font) {
     return static_cast<int>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent()));
 }
 
+void show_clipped_text_as_tooltip(QWidget& widget) {
+    auto& label = static_cast<QLabel&>(widget);
+    const QFontMetricsF metrics(label.font());
+    const bool clipped = metrics.horizontalAdvance(label.text()) > label.contentsRect().width();
+    label.setToolTip(clipped ? label.text() : QString());
+}
+
 }  // namespace qt
 
 TControl::TControl(std::string name, std::unique_ptr<Native> native)
@@ -56,6 +63,8 @@ void TLabel::set_caption(std::string_view caption) {
         const QFontMetricsF metrics(label.font());
         label.resize(static_cast<int>(std::ceil(metrics.horizontalAdvance(label.text()))),
                      qt::text_height(label.font()));
+    } else {
+        qt::show_clipped_text_as_tooltip(label);
     }
 }
 

@@ -9,14 +9,15 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
-#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
 
+#include "toolkit/qt/accessibility.h"
 #include "toolkit/qt/edit_field.h"
 #include "toolkit/qt/native.h"
+#include "toolkit/qt/push_button.h"
 #include "toolkit/qt/spin_button.h"
 #include "toolkit/scaling.h"
 
@@ -103,6 +104,8 @@ void TForm::build_window(const WindowDesign& design) {
         nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     window->setObjectName(qt::to_qstring(design.name));
+    qt::install_accessibility();
+    qt::mark_form_window(*window);
     window->setWindowTitle(qt::to_qstring(design.caption));
 
     // The form scales itself, by how much taller a line of its text is on this screen.
@@ -154,7 +157,9 @@ struct Builder {
     }
 
     std::unique_ptr<TControl> label(const ControlDesign& design) const {
-        auto* label = new QLabel(qt::to_qstring(design.text), &window);
+        const QString caption = qt::to_qstring(design.text);
+        auto* label =
+            design.live ? new qt::LiveLabel(caption, &window) : new QLabel(caption, &window);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setAutoFillBackground(true);
@@ -173,6 +178,7 @@ struct Builder {
         auto* field = new qt::EditField(qt::to_qstring(design.text), &window);
         set_font(*field, design);
         set_text_colour(*field, design, QPalette::Text);
+        field->setAccessibleName(qt::to_qstring(design.accessible_name));
         auto native = std::make_unique<TControl::Native>();
         native->widget = field;
         auto edit = std::make_unique<TEdit>(std::string(design.name), std::move(native));
@@ -183,8 +189,7 @@ struct Builder {
 
     // A push button shows its caption in the platform's button colours, whatever the font's.
     std::unique_ptr<TControl> button(const ControlDesign& design) const {
-        auto* push_button = new QPushButton(qt::to_qstring(design.text), &window);
-        push_button->setAutoDefault(false);
+        auto* push_button = new qt::PushButton(qt::to_qstring(design.text), &window);
         set_font(*push_button, design);
         auto native = std::make_unique<TControl::Native>();
         native->widget = push_button;
@@ -198,6 +203,10 @@ struct Builder {
         auto* picture_box = new QLabel(&window);
         picture_box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         picture_box->setPixmap(pixmap_from(design.picture, "BMP"));
+        if (design.accessible_name.empty())
+            qt::mark_decoration(*picture_box);
+        else
+            picture_box->setAccessibleName(qt::to_qstring(design.accessible_name));
         auto native = std::make_unique<TControl::Native>();
         native->widget = picture_box;
         return std::make_unique<TImage>(std::string(design.name), std::move(native));
@@ -252,6 +261,10 @@ TComponent& TForm::build_control(const ControlDesign& design) {
         {.left = design.left, .top = design.top, .width = design.width, .height = design.height},
         builder.numerator, builder.denominator);
     widget.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+    if (design.kind == ControlKind::Label && !design.auto_size)
+        qt::show_clipped_text_as_tooltip(widget);
+    if (!design.caption_of.empty())
+        native_->captions.emplace_back(&widget, qt::to_qstring(design.caption_of));
     if (design.tab_order >= 0 && widget.focusPolicy() != Qt::NoFocus)
         native_->tab_chain.emplace_back(design.tab_order, &widget);
     components_.push_back(std::move(control));
@@ -259,6 +272,9 @@ TComponent& TForm::build_control(const ControlDesign& design) {
 }
 
 void TForm::finish_building() {
+    for (const auto& [caption, control_name] : native_->captions)
+        static_cast<QLabel*>(caption)->setBuddy(
+            native_->window->findChild<QWidget*>(control_name, Qt::FindDirectChildrenOnly));
     auto& chain = native_->tab_chain;
     std::stable_sort(chain.begin(), chain.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -29,6 +29,8 @@ struct TForm::Native {
     int scale_numerator = 1;
     int scale_denominator = 1;
     std::vector<std::pair<int, QWidget*>> tab_chain;  // (tab order, widget)
+    // Caption labels and the names of the controls they caption, related once all are built.
+    std::vector<std::pair<QWidget*, QString>> captions;
 };
 
 namespace qt {
@@ -38,6 +40,9 @@ inline QString to_qstring(std::string_view text) {
 }
 
 inline std::string to_std_string(const QString& text) { return text.toStdString(); }
+
+// A label that shows only part of its text offers the whole of it as its tooltip.
+void show_clipped_text_as_tooltip(QWidget& label);
 
 // The height of one line of text, from the font's ascent and descent each rounded up, as the
 // layouts' designed text heights were measured.

@@ -19,6 +19,10 @@ public:
 
     explicit SpinButtonWidget(QWidget* parent);
 
+    // One step, as a click on that half makes it; for assistive technologies.
+    void step_up() { step(Half::Up); }
+    void step_down() { step(Half::Down); }
+
 signals:
     void up_clicked();
     void down_clicked();

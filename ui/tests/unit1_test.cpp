@@ -313,23 +313,163 @@ private slots:
         QCOMPARE(form.SpinButton1->native().widget->focusPolicy(), Qt::NoFocus);
     }
 
+    // What a screen reader finds: the window as a frame named by its caption, every control
+    // but the picture, which is a decoration, with its text; the fields named after their
+    // captions and related to them; the status line as a status bar.
     void everyControlIsReadByAScreenReader() {
         ui::TForm1 form;
         form.show();
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&window_of(form));
         QVERIFY(window != nullptr);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), "Tarvesco");
         for (const ExpectedControl& expected : kExpected) {
             QWidget* widget = find_control(form, expected);
             QAccessibleInterface* control = QAccessible::queryAccessibleInterface(widget);
-            QVERIFY2(control != nullptr && window->indexOfChild(control) >= 0, expected.name);
+            QVERIFY2(control != nullptr, expected.name);
+            const bool decoration = widget == form.Image1->native().widget;
+            QCOMPARE(window->indexOfChild(control) >= 0, !decoration);
             if (*expected.text == '\0') continue;
             const auto part =
                 qobject_cast<QLineEdit*>(widget) ? QAccessible::Value : QAccessible::Name;
             QCOMPARE(control->text(part), QString(expected.text));
         }
+        QCOMPARE(window->childCount(), static_cast<int>(kExpected.size()) - 1);
+
+        const auto captions_of = [](QWidget* field) {
+            QStringList captions;
+            const auto relations =
+                QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label);
+            for (const auto& [caption, relation] : relations)
+                captions << caption->text(QAccessible::Name);
+            captions.sort();
+            return captions;
+        };
+        QAccessibleInterface* path =
+            QAccessible::queryAccessibleInterface(form.Edit1->native().widget);
+        QCOMPARE(path->text(QAccessible::Name), "Fichero");
+        QCOMPARE(captions_of(form.Edit1->native().widget), QStringList{"Fichero:"});
+        QAccessibleInterface* seconds =
+            QAccessible::queryAccessibleInterface(form.segundos->native().widget);
+        QCOMPARE(seconds->text(QAccessible::Name), "Límite en segundos");
+        QCOMPARE(captions_of(form.segundos->native().widget),
+                 (QStringList{"Límite en", "segundos"}));
+
+        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(&estado_of(form));
+        QCOMPARE(status->role(), QAccessible::StatusBar);
         form.estado->set_caption("Fichero no existente");
-        QCOMPARE(QAccessible::queryAccessibleInterface(&estado_of(form))->text(QAccessible::Name),
-                 "Fichero no existente");
+        QCOMPARE(status->text(QAccessible::Name), "Fichero no existente");
+    }
+
+    // The spin button's two actions step the limit as clicks on its halves do, wrapping round.
+    void spinButtonStepsThroughItsActions() {
+        ui::TForm1 form;
+        QAccessibleInterface* spin =
+            QAccessible::queryAccessibleInterface(form.SpinButton1->native().widget);
+        QCOMPARE(spin->role(), QAccessible::SpinBox);
+        QAccessibleActionInterface* actions = spin->actionInterface();
+        QVERIFY(actions != nullptr);
+        const QStringList names = actions->actionNames();
+        QCOMPARE(names, (QStringList{QAccessibleActionInterface::increaseAction(),
+                                     QAccessibleActionInterface::decreaseAction()}));
+        QCOMPARE(actions->localizedActionName(names[0]), "Aumentar");
+        QCOMPARE(actions->localizedActionName(names[1]), "Disminuir");
+        actions->doAction(names[0]);
+        QCOMPARE(ui::limite, 1);
+        QCOMPARE(segundos_of(form).text(), "1");
+        actions->doAction(names[1]);
+        actions->doAction(names[1]);
+        QCOMPARE(ui::limite, 998);
+        QCOMPARE(segundos_of(form).text(), "998");
+    }
+
+    // The designed rectangle still clips a long result, but its whole text is the tooltip and
+    // the accessible name; a text that fits needs no tooltip.
+    void clippedStatusTextIsAvailableWhole() {
+        ui::TForm1 form;
+        const QString result = "16957446 KBytes / 12.01 segundos=1411826 KB/s";
+        form.estado->set_caption(result.toStdString());
+        QLabel& status = estado_of(form);
+        QVERIFY(QFontMetricsF(status.font()).horizontalAdvance(result) > status.width());
+        QCOMPARE(status.toolTip(), result);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&status)->text(QAccessible::Name), result);
+        form.estado->set_caption("Fichero no existente");
+        QCOMPARE(status.toolTip(), QString());
+    }
+
+    // Enter (either key) and Space on a focused button click it; Escape does nothing.
+    void keyboardClicksTheFocusedButton_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void keyboardClicksTheFocusedButton() {
+        QFETCH(int, key);
+        const auto press = [key](QWidget* button) {
+            button->setFocus();
+            QTest::keyClick(button, static_cast<Qt::Key>(key),
+                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        };
+        speedtest::testing::ScriptedPlatform files;
+        files.file_exists = false;
+        ui::TForm1 form;
+        form.platform = &files;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window_of(form)));
+
+        press(form.Button1->native().widget);
+        QCOMPARE(estado_of(form).text(), "Fichero no existente");
+
+        bool dialog_shown = false;
+        {
+            const toolkit::testing::ModalHandler cancel([&dialog_shown](QWidget& modal) {
+                dialog_shown = qobject_cast<QFileDialog*>(&modal) != nullptr;
+                modal.close();
+            });
+            press(form.Button3->native().widget);
+        }
+        QVERIFY(dialog_shown);
+
+        for (QWidget* focused : {form.Edit1->native().widget, form.Button1->native().widget}) {
+            focused->setFocus();
+            QTest::keyClick(focused, Qt::Key_Escape);
+            QVERIFY(window_of(form).isVisible());
+        }
+        press(form.Button2->native().widget);
+        QVERIFY(!window_of(form).isVisible());
+    }
+
+    // The focused button shows a dotted rectangle in its caption's colour inside its face, on
+    // the window's colours, at every density; without the focus there is none.
+    void focusedButtonLooksDifferent() {
+        ui::TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window_of(form)));
+        // Dots of the caption's colour along the band where the rectangle's top edge runs.
+        const auto dots_along_the_top = [](QWidget& button) {
+            const QImage image = button.grab().toImage();
+            const QRgb ink = button.palette().color(QPalette::ButtonText).rgb();
+            const int band = std::max(1, button.logicalDpiY() / 96) * 4;
+            int dots = 0;
+            for (int y = 1; y <= band; ++y)
+                for (int x = band; x < image.width() - band; ++x)
+                    if (image.pixel(x, y) == ink) ++dots;
+            return dots;
+        };
+        for (QWidget* button : {form.Button1->native().widget, form.Button2->native().widget,
+                                form.Button3->native().widget}) {
+            form.Edit1->native().widget->setFocus();
+            const int unfocused = dots_along_the_top(*button);
+            button->setFocus();
+            QVERIFY(button->hasFocus());
+            const int focused = dots_along_the_top(*button);
+            QVERIFY2(unfocused == 0 && focused >= button->width() / 3,
+                     qPrintable(QString("%1: %2 dots unfocused, %3 focused")
+                                    .arg(button->objectName())
+                                    .arg(unfocused)
+                                    .arg(focused)));
+        }
     }
 
     void runShowsTheReadingTextAtOnceThenTheResult() {
