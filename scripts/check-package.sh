@@ -34,14 +34,21 @@ kill "$program"
 wait "$program" 2>/dev/null || true
 echo "offscreen: started and kept running"
 
-# On a display: wait for a window named Tarvesco that carries an icon.
+# On a display: wait for a window named Tarvesco that carries an icon and the class that the
+# entry says, so that a taskbar groups it with its launcher.
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 xvfb-run -a bash -c '
     '"$command"' &
     program=$!
     for attempt in $(seq 100); do
         if window=$(xwininfo -root -tree | grep "\"Tarvesco\"" | awk "{print \$1}" | head -n 1) &&
            [ -n "$window" ] && xprop -id "$window" _NET_WM_ICON | grep -q "="; then
-            echo "window up: $window, with its icon"
+            class=$(xprop -id "$window" WM_CLASS)
+            case $class in
+                *", \"'"$wm_class"'\"") ;;
+                *) echo "window class $class, not the entry'"'"'s '"$wm_class"'" >&2; kill "$program"; exit 1 ;;
+            esac
+            echo "window up: $window, with its icon and class '"$wm_class"'"
             kill "$program"
             exit 0
         fi

@@ -22,6 +22,7 @@ Application::Application(int& argc, char** argv) : native_(std::make_unique<Nati
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     native_->application = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName(qt::to_qstring(application_title()));
+    QGuiApplication::setDesktopFileName(TARVESCO_DESKTOP_FILE_NAME);
 }
 
 Application::~Application() = default;
