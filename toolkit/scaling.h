@@ -34,4 +34,13 @@ constexpr Bounds scale_bounds(Bounds bounds, int numerator, int denominator) {
     };
 }
 
+// Where a window of the given outer size stands centred on a screen of the given size: each
+// half truncated, and no clamping, so a window larger than the screen gets negative ones.
+constexpr Bounds centred(int screen_width, int screen_height, int width, int height) {
+    return {.left = screen_width / 2 - width / 2,
+            .top = screen_height / 2 - height / 2,
+            .width = width,
+            .height = height};
+}
+
 }  // namespace toolkit

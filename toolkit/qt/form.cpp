@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
@@ -62,6 +63,47 @@ QMargins frame_margins(QWidget& window) {
     return window.windowHandle()->frameMargins();
 }
 
+QSize outer_size(QWidget& window) { return window.size().grownBy(frame_margins(window)); }
+
+Bounds centred_on_screen(QSize outer) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return centred(screen.width(), screen.height(), outer.width(), outer.height());
+}
+
+void note_whether_centred(TForm::Native& form) {
+    const QSize outer = outer_size(*form.window);
+    const Bounds centre = centred_on_screen(outer);
+    form.centred_for.reset();
+    if (form.window->pos() == QPoint(centre.left, centre.top)) form.centred_for = outer;
+}
+
+// Keeps a centred window centred when its frame turns out other than assumed, which a window
+// manager reports only once it has framed the window.
+class FrameWatch : public QObject {
+public:
+    explicit FrameWatch(TForm::Native& form) : QObject(form.window.get()), form_(form) {
+        form.window->installEventFilter(this);
+    }
+
+protected:
+    // The frame arrives with no event of its own on some platforms (on X11 the window just
+    // stands elsewhere, before its first paint), so every event of the window checks it.
+    bool eventFilter(QObject*, QEvent*) override {
+        if (form_.centred_for && form_.window->windowHandle() != nullptr) {
+            const QSize outer = outer_size(*form_.window);
+            if (outer != *form_.centred_for) {
+                const Bounds centre = centred_on_screen(outer);
+                form_.centred_for = outer;
+                form_.window->move(centre.left, centre.top);
+            }
+        }
+        return false;
+    }
+
+private:
+    TForm::Native& form_;
+};
+
 }  // namespace
 
 TForm::TForm() : TComponent("") {}
@@ -88,8 +130,14 @@ int TForm::height() const {
 }
 
 // For a window, Qt places the frame's top-left corner.
-void TForm::set_left(int left) { native_->window->move(left, native_->window->pos().y()); }
-void TForm::set_top(int top) { native_->window->move(native_->window->pos().x(), top); }
+void TForm::set_left(int left) {
+    native_->window->move(left, native_->window->pos().y());
+    note_whether_centred(*native_);
+}
+void TForm::set_top(int top) {
+    native_->window->move(native_->window->pos().x(), top);
+    note_whether_centred(*native_);
+}
 
 int TForm::client_width() const { return native_->window->width(); }
 int TForm::client_height() const { return native_->window->height(); }
@@ -131,6 +179,7 @@ void TForm::build_window(const WindowDesign& design) {
     if (!design.icon.empty()) QApplication::setWindowIcon(QIcon(pixmap_from(design.icon, "ICO")));
     window->winId();  // so that the frame is known where the platform knows it before showing
     native_->window = std::move(window);
+    new FrameWatch(*native_);  // owned by the window
 }
 
 namespace {

@@ -4,9 +4,11 @@
 // drive the real widgets.
 
 #include <QFont>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +26,9 @@ struct TControl::Native {
 
 struct TForm::Native {
     std::unique_ptr<QWidget> window;
+    // The outer size the window was centred for, while it stands centred; a window manager
+    // that frames it otherwise than assumed makes it centred again for the real size.
+    std::optional<QSize> centred_for;
     int pixels_per_inch = 96;
     // The layout's scale factor: the form font's text height on this screen over the designed.
     int scale_numerator = 1;
