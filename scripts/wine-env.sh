@@ -133,6 +133,7 @@ wine_32bit_reason() {
     elif [ "$WINE_KERNEL_RUNS_32BIT" = no ]; then
         echo "this machine's kernel does not execute 32-bit x86 programs"
     elif [ ! -x "$WINE32" ]; then
-        echo "no 32-bit Wine ($WINE32, package wine32:i386) is installed"
+        echo "no 32-bit Wine is installed ($WINE32: package wine32:i386, left to the" \
+            "machine's owner, as it needs dpkg's i386 architecture and some 300 packages)"
     fi
 }

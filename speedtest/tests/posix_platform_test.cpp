@@ -85,10 +85,7 @@ TEST_F(Exists, WildcardsAreJudgedByTheFirstMatch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(platform.exists(path(c.name)), c.exists);
-        RealFiles files;
-        const Outcome outcome = files.run(path(c.name));
-        EXPECT_EQ(outcome.error.empty() ? outcome.texts().front() : outcome.error, c.outcome);
-        EXPECT_EQ(files.files_open, 0);
+        EXPECT_EQ(RealFiles().first_report(path(c.name)), c.outcome);
     }
 }
 

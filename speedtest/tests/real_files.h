@@ -126,6 +126,13 @@ public:
         return run_recorded(path, limite, *this, log);
     }
 
+    // The error a run ends with, or else the first text it shows; the file closed either way.
+    std::string first_report(const std::string& path) {
+        const Outcome outcome = run(path);
+        EXPECT_EQ(files_open, 0) << path;
+        return outcome.error.empty() ? outcome.texts().front() : outcome.error;
+    }
+
 private:
     NativePlatform native_;
 };

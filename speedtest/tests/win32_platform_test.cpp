@@ -111,10 +111,7 @@ TEST_F(Exists, WildcardsAreJudgedByTheFirstMatch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(platform.exists(path(c.name)), c.exists);
-        RealFiles files;
-        const Outcome outcome = files.run(path(c.name));
-        EXPECT_EQ(outcome.error.empty() ? outcome.texts().front() : outcome.error, c.outcome);
-        EXPECT_EQ(files.files_open, 0);
+        EXPECT_EQ(RealFiles().first_report(path(c.name)), c.outcome);
     }
 }
 
@@ -159,10 +156,7 @@ TEST_F(Open, SharesReadingAndWritingOnly) {
         SCOPED_TRACE(c.name);
         const Held held = hold(file, c.access, c.share);
         ASSERT_NE(held.get(), INVALID_HANDLE_VALUE) << ::GetLastError();
-        RealFiles files;
-        const Outcome outcome = files.run(file);
-        EXPECT_EQ(outcome.error.empty() ? outcome.texts().front() : outcome.error, c.outcome);
-        EXPECT_EQ(files.files_open, 0);
+        EXPECT_EQ(RealFiles().first_report(file), c.outcome);
     }
 }
 
