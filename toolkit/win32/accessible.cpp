@@ -1,0 +1,278 @@
+#include "toolkit/win32/accessible.h"
+
+#include <windows.h>
+// Built on windows.h:
+#include <commctrl.h>
+#include <oleacc.h>
+
+#include <atomic>
+#include <utility>
+
+namespace toolkit::win32 {
+
+namespace {
+
+// The system's object for a control, with some of its answers replaced. Clients may keep it
+// after the control is gone: it holds the window handle only, never the control's objects.
+class Accessible final : public IAccessible, public IOleWindow {
+public:
+    Accessible(HWND control, IAccessible* standard, AccessibleDescription description)
+        : control_(control), standard_(standard), description_(std::move(description)) {}
+    Accessible(const Accessible&) = delete;
+    Accessible& operator=(const Accessible&) = delete;
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        if (id == __uuidof(IUnknown) || id == __uuidof(IDispatch) || id == __uuidof(IAccessible)) {
+            *object = static_cast<IAccessible*>(this);
+        } else if (id == __uuidof(IOleWindow)) {
+            *object = static_cast<IOleWindow*>(this);
+        } else {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    // IOleWindow, through which clients find the window of an object
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+        if (window == nullptr) return E_POINTER;
+        *window = control_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+
+    // IDispatch: clients call IAccessible directly.
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        if (count == nullptr) return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                     UINT*) override {
+        return E_NOTIMPL;
+    }
+
+    // IAccessible
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
+        return standard_->get_accParent(parent);
+    }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
+        if (description_.parts.empty()) return standard_->get_accChildCount(count);
+        if (count == nullptr) return E_POINTER;
+        *count = static_cast<long>(description_.parts.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override {
+        if (description_.parts.empty()) return standard_->get_accChild(child, object);
+        if (object == nullptr) return E_POINTER;
+        *object = nullptr;
+        return part_of(child) != nullptr ? S_FALSE : E_INVALIDARG;  // simple elements
+    }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
+        if (is_self(child) && description_.name) return make_string(*description_.name, name);
+        if (const AccessiblePart* part = part_of(child)) return make_string(part->name, name);
+        return standard_->get_accName(child, name);
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+        if (part_of(child) != nullptr) return none(value);
+        return standard_->get_accValue(child, value);
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override {
+        if (part_of(child) != nullptr) return none(text);
+        return standard_->get_accDescription(child, text);
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
+        std::optional<long> replaced;
+        if (is_self(child)) replaced = description_.role;
+        if (const AccessiblePart* part = part_of(child)) replaced = part->role;
+        if (!replaced) return standard_->get_accRole(child, role);
+        if (role == nullptr) return E_POINTER;
+        role->vt = VT_I4;
+        role->lVal = *replaced;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
+        if (part_of(child) != nullptr) {
+            if (state == nullptr) return E_POINTER;
+            state->vt = VT_I4;
+            state->lVal = IsWindowEnabled(control_) ? 0 : STATE_SYSTEM_UNAVAILABLE;
+            return S_OK;
+        }
+        const HRESULT result = standard_->get_accState(child, state);
+        if (SUCCEEDED(result) && is_self(child) && state->vt == VT_I4)
+            state->lVal |= description_.extra_state;
+        return result;
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
+        if (part_of(child) != nullptr) return none(help);
+        return standard_->get_accHelp(child, help);
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, long* topic) override {
+        if (part_of(child) != nullptr) return S_FALSE;
+        return standard_->get_accHelpTopic(file, child, topic);
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
+        if (part_of(child) != nullptr) return none(shortcut);
+        return standard_->get_accKeyboardShortcut(child, shortcut);
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* child) override {
+        return standard_->get_accFocus(child);
+    }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* children) override {
+        return standard_->get_accSelection(children);
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
+        if (const AccessiblePart* part = part_of(child)) return make_string(part->action, action);
+        return standard_->get_accDefaultAction(child, action);
+    }
+    HRESULT STDMETHODCALLTYPE accSelect(long how, VARIANT child) override {
+        if (part_of(child) != nullptr) return S_FALSE;
+        return standard_->accSelect(how, child);
+    }
+    HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height,
+                                          VARIANT child) override {
+        const AccessiblePart* part = part_of(child);
+        if (part == nullptr) return standard_->accLocation(left, top, width, height, child);
+        if (left == nullptr || top == nullptr || width == nullptr || height == nullptr)
+            return E_POINTER;
+        POINT corner{part->bounds.left, part->bounds.top};
+        ClientToScreen(control_, &corner);
+        *left = corner.x;
+        *top = corner.y;
+        *width = part->bounds.right - part->bounds.left;
+        *height = part->bounds.bottom - part->bounds.top;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* end) override {
+        const long count = static_cast<long>(description_.parts.size());
+        if (count == 0) return standard_->accNavigate(direction, start, end);
+        if (end == nullptr) return E_POINTER;
+        long to = 0;
+        if (is_self(start)) {
+            if (direction == NAVDIR_FIRSTCHILD) to = 1;
+            if (direction == NAVDIR_LASTCHILD) to = count;
+            if (to == 0) return standard_->accNavigate(direction, start, end);
+        } else if (part_of(start) != nullptr) {
+            const long from = start.lVal;
+            if (direction == NAVDIR_NEXT || direction == NAVDIR_DOWN) to = from + 1;
+            if (direction == NAVDIR_PREVIOUS || direction == NAVDIR_UP) to = from - 1;
+        } else {
+            return E_INVALIDARG;
+        }
+        if (to < 1 || to > count) {
+            end->vt = VT_EMPTY;
+            return S_FALSE;
+        }
+        end->vt = VT_I4;
+        end->lVal = to;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* child) override {
+        POINT point{x, y};
+        ScreenToClient(control_, &point);
+        for (std::size_t i = 0; i < description_.parts.size(); ++i) {
+            if (!PtInRect(&description_.parts[i].bounds, point)) continue;
+            if (child == nullptr) return E_POINTER;
+            child->vt = VT_I4;
+            child->lVal = static_cast<long>(i) + 1;
+            return S_OK;
+        }
+        return standard_->accHitTest(x, y, child);
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
+        const AccessiblePart* part = part_of(child);
+        if (part == nullptr) return standard_->accDoDefaultAction(child);
+        // Posted, so that the client does not wait for whatever the action leads to.
+        return PostMessageW(control_, part->message, part->wparam, 0) ? S_OK : E_FAIL;
+    }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override {
+        return standard_->put_accName(child, name);
+    }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
+        return standard_->put_accValue(child, value);
+    }
+
+private:
+    ~Accessible() { standard_->Release(); }
+
+    static bool is_self(const VARIANT& child) {
+        return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
+    }
+    const AccessiblePart* part_of(const VARIANT& child) const {
+        if (child.vt != VT_I4 || child.lVal < 1 ||
+            child.lVal > static_cast<long>(description_.parts.size()))
+            return nullptr;
+        return &description_.parts[static_cast<std::size_t>(child.lVal) - 1];
+    }
+    static HRESULT make_string(const std::wstring& text, BSTR* result) {
+        if (result == nullptr) return E_POINTER;
+        *result = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+        return *result != nullptr ? S_OK : E_OUTOFMEMORY;
+    }
+    static HRESULT none(BSTR* result) {
+        if (result == nullptr) return E_POINTER;
+        *result = nullptr;
+        return S_FALSE;
+    }
+
+    HWND control_;
+    IAccessible* standard_;
+    AccessibleDescription description_;
+    std::atomic<ULONG> references_{1};
+};
+
+}  // namespace
+
+LRESULT answer_get_object(HWND control, WPARAM wparam, LPARAM lparam,
+                          const AccessibleDescription& description) {
+    if (static_cast<LONG>(static_cast<DWORD>(lparam)) != OBJID_CLIENT) return 0;
+    IAccessible* standard = nullptr;
+    if (FAILED(CreateStdAccessibleObject(control, OBJID_CLIENT, __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&standard))))
+        return 0;
+    auto* accessible = new Accessible(control, standard, description);
+    const LRESULT result =
+        LresultFromObject(__uuidof(IAccessible), wparam, static_cast<IAccessible*>(accessible));
+    accessible->Release();
+    return result;
+}
+
+namespace {
+
+LRESULT CALLBACK describing_procedure(HWND control, UINT message, WPARAM wparam, LPARAM lparam,
+                                      UINT_PTR id, DWORD_PTR data) {
+    auto* description = reinterpret_cast<AccessibleDescription*>(data);
+    if (message == WM_GETOBJECT) {
+        if (const LRESULT object = answer_get_object(control, wparam, lparam, *description))
+            return object;
+    } else if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(control, describing_procedure, id);
+        delete description;
+    }
+    return DefSubclassProc(control, message, wparam, lparam);
+}
+
+}  // namespace
+
+void describe(HWND control, AccessibleDescription description) {
+    constexpr UINT_PTR kSubclassId = 0x7A;
+    auto* owned = new AccessibleDescription(std::move(description));
+    if (!SetWindowSubclass(control, describing_procedure, kSubclassId,
+                           reinterpret_cast<DWORD_PTR>(owned)))
+        delete owned;
+}
+
+}  // namespace toolkit::win32

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace toolkit::win32 {
+
+// A part of a control that assistive technologies see as a child element of it: a button with
+// a name and one action, performed by posting `message` with `wparam` to the control.
+struct AccessiblePart {
+    std::wstring name{};
+    long role = 0;
+    std::wstring action{};
+    UINT message = 0;
+    WPARAM wparam = 0;
+    RECT bounds{};  // in client coordinates of the control
+};
+
+// What a control tells assistive technologies beyond what the system's own object for it says.
+struct AccessibleDescription {
+    std::optional<std::wstring> name{};
+    std::optional<long> role{};
+    long extra_state = 0;
+    std::vector<AccessiblePart> parts{};
+};
+
+// The control's answer to WM_GETOBJECT: for its client object, the system's own object with
+// `description` laid over it; for anything else, 0, so that the system answers.
+LRESULT answer_get_object(HWND control, WPARAM wparam, LPARAM lparam,
+                          const AccessibleDescription& description);
+
+// Makes `control` answer assistive technologies with `description` from now on.
+void describe(HWND control, AccessibleDescription description);
+
+}  // namespace toolkit::win32

@@ -1,0 +1,58 @@
+#include "toolkit/application.h"
+
+#include <windows.h>
+// Built on windows.h:
+#include <commctrl.h>
+#include <objbase.h>
+
+#include "toolkit/form.h"
+#include "toolkit/win32/native.h"
+
+namespace toolkit {
+
+struct Application::Native {
+    bool com_initialised = false;
+};
+
+Application::Application(int&, char**) : native_(std::make_unique<Native>()) {
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+    InitCommonControlsEx(&controls);
+    // The file dialog hosts the shell's objects, which want a single-threaded apartment.
+    native_->com_initialised =
+        SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+}
+
+Application::~Application() {
+    if (native_->com_initialised) CoUninitialize();
+}
+
+void Application::run(TForm& main_form) {
+    TForm::Native& form = main_form.native();
+    if (form.window == nullptr) return;
+    form.ends_program = true;
+    main_form.show();
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) win32::dispatch(message);
+}
+
+std::string application_title() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);  // cut short: try again with more room
+    }
+    return application_title(win32::to_utf8(path));
+}
+
+ScreenSize screen_size() {
+    return {.width = GetSystemMetrics(SM_CXSCREEN), .height = GetSystemMetrics(SM_CYSCREEN)};
+}
+
+}  // namespace toolkit

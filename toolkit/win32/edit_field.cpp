@@ -1,0 +1,94 @@
+#include "toolkit/win32/edit_field.h"
+
+#include <windows.h>
+// Built on windows.h:
+#include <commctrl.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "toolkit/win32/native.h"
+
+namespace toolkit::win32 {
+
+int caret_after_replacing(std::wstring_view old_text, int old_caret, std::wstring_view new_text,
+                          std::wstring_view settled_text, int settled_caret) {
+    const int new_length = static_cast<int>(new_text.size());
+    if (new_text == settled_text) return std::clamp(settled_caret, 0, new_length);
+    const int distance_from_end = static_cast<int>(old_text.size()) - old_caret;
+    return std::clamp(new_length - distance_from_end, 0, new_length);
+}
+
+namespace {
+constexpr UINT_PTR kSubclassId = 1;
+constexpr WPARAM kCtrlA = 0x01;  // the character that Ctrl+A types
+}  // namespace
+
+EditField::EditField(HWND edit, std::function<void()> changed)
+    : edit_(edit),
+      changed_(std::move(changed)),
+      settled_text_(window_text(edit)),
+      settled_caret_(caret()) {
+    SetWindowSubclass(edit_, subclass_procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+EditField::~EditField() {
+    if (IsWindow(edit_)) RemoveWindowSubclass(edit_, subclass_procedure, kSubclassId);
+}
+
+std::wstring EditField::text() const { return window_text(edit_); }
+
+int EditField::caret() const {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    return static_cast<int>(end);
+}
+
+void EditField::set_caret(int caret) { SendMessageW(edit_, EM_SETSEL, caret, caret); }
+
+void EditField::set_text(std::wstring_view new_text) {
+    const std::wstring old_text = text();
+    if (new_text == old_text) return;
+    const int caret =
+        caret_after_replacing(old_text, this->caret(), new_text, settled_text_, settled_caret_);
+    const unsigned changes_before = changes_;
+    const std::wstring terminated(new_text);
+    SetWindowTextW(edit_, terminated.c_str());  // the control notifies the change itself
+    if (changes_ == changes_before) on_changed();
+    set_caret(caret);
+    settled_caret_ = caret;
+}
+
+void EditField::on_changed() {
+    ++changes_;
+    ++changes_in_progress_;
+    if (changed_) changed_();
+    --changes_in_progress_;
+    settled_text_ = text();
+    settled_caret_ = caret();
+}
+
+LRESULT CALLBACK EditField::subclass_procedure(HWND window, UINT message, WPARAM wparam,
+                                               LPARAM lparam, UINT_PTR, DWORD_PTR self) {
+    auto& field = *reinterpret_cast<EditField*>(self);
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, subclass_procedure, kSubclassId);
+        return DefSubclassProc(window, message, wparam, lparam);
+    }
+    return field.handle(message, wparam, lparam);
+}
+
+LRESULT EditField::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_CHAR && wparam == kCtrlA) {
+        SendMessageW(edit_, EM_SETSEL, 0, -1);
+        return 0;
+    }
+    const LRESULT result = DefSubclassProc(edit_, message, wparam, lparam);
+    // The caret as the user leaves it between edits; during a change it stays as it was before.
+    if (changes_in_progress_ == 0 && message != EM_GETSEL) settled_caret_ = caret();
+    return result;
+}
+
+}  // namespace toolkit::win32

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace toolkit::win32 {
+
+// Where the caret goes when the program replaces the text of an edit field (the field decides,
+// not the form): a text put back as it was before the user's last edit gets the caret back
+// where it was then, so a person who typed a refused character finds the caret where it
+// stood; any other text keeps the caret as far from the end as it was, which suits typing at
+// the end. Positions count UTF-16 units, as the EDIT control does.
+int caret_after_replacing(std::wstring_view old_text, int old_caret, std::wstring_view new_text,
+                          std::wstring_view settled_text, int settled_caret);
+
+// The behaviour behind TEdit, on a standard EDIT child window: a change notification for every
+// change of the text, typed, pasted or set by the program, raised before the change returns;
+// the caret rule above; and Ctrl+A selecting the whole text.
+class EditField {
+public:
+    // `changed` is called on every change of the text.
+    EditField(HWND edit, std::function<void()> changed);
+    EditField(const EditField&) = delete;
+    EditField& operator=(const EditField&) = delete;
+    ~EditField();
+
+    HWND handle() const { return edit_; }
+    std::wstring text() const;
+    // Sets the text by the caret rule; nothing happens when it is the text already.
+    void set_text(std::wstring_view text);
+
+    // The form passes the EDIT control's EN_CHANGE notifications here.
+    void on_changed();
+
+private:
+    static LRESULT CALLBACK subclass_procedure(HWND window, UINT message, WPARAM wparam,
+                                               LPARAM lparam, UINT_PTR id, DWORD_PTR self);
+    LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+    int caret() const;
+    void set_caret(int caret);
+
+    HWND edit_;
+    std::function<void()> changed_;
+    // The text and caret as the last change, or the user's last move of the caret, left them.
+    std::wstring settled_text_;
+    int settled_caret_ = 0;
+    int changes_in_progress_ = 0;
+    unsigned changes_ = 0;  // counts notifications, to tell whether setting the text raised one
+};
+
+}  // namespace toolkit::win32

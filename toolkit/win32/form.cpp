@@ -1,0 +1,480 @@
+#include "toolkit/form.h"
+
+#include <windows.h>
+// Built on windows.h:
+#include <commctrl.h>
+#include <oleacc.h>
+
+#include <algorithm>
+
+#include "toolkit/scaling.h"
+#include "toolkit/win32/accessible.h"
+#include "toolkit/win32/edit_field.h"
+#include "toolkit/win32/native.h"
+#include "toolkit/win32/spin_button.h"
+
+namespace toolkit {
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"TarvescoForm";
+// A dialog border: a caption bar whose only button is Close, a fixed size, no caption icon.
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME;
+
+ATOM form_class = 0;
+
+LRESULT CALLBACK form_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+void register_form_class() {
+    if (form_class != 0) return;
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = form_procedure;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.lpszClassName = kFormClass;
+    form_class = RegisterClassExW(&window_class);
+}
+
+TForm::Native* native_of(HWND window) {
+    return reinterpret_cast<TForm::Native*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+// What the window procedure does while the form's window exists.
+LRESULT handle(TForm::Native& form, UINT message, WPARAM wparam, LPARAM lparam) {
+    const HWND window = form.window;
+    switch (message) {
+        case WM_ERASEBKGND: {
+            RECT client{};
+            GetClientRect(window, &client);
+            FillRect(reinterpret_cast<HDC>(wparam), &client, form.background);
+            return 1;
+        }
+        case WM_CTLCOLORSTATIC: {
+            const TControl* control = form.control_of(reinterpret_cast<HWND>(lparam));
+            if (control == nullptr || control->native().background == nullptr) break;
+            const auto context = reinterpret_cast<HDC>(wparam);
+            SetTextColor(context, control->native().text_colour);
+            SetBkColor(context, control->native().background_colour);
+            SetBkMode(context, OPAQUE);
+            return reinterpret_cast<LRESULT>(control->native().background);
+        }
+        case WM_CTLCOLOREDIT: {
+            const TControl* control = form.control_of(reinterpret_cast<HWND>(lparam));
+            if (control == nullptr) break;
+            const auto context = reinterpret_cast<HDC>(wparam);
+            SetTextColor(context, control->native().text_colour);
+            SetBkColor(context, GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        }
+        // Around a button's corners the window shows through.
+        case WM_CTLCOLORBTN:
+            return reinterpret_cast<LRESULT>(form.background);
+        case WM_DRAWITEM: {
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+            const TControl* control = form.control_of(item.hwndItem);
+            if (control == nullptr || control->native().kind != ControlKind::Image) break;
+            FillRect(item.hDC, &item.rcItem, form.background);
+            if (control->native().picture) win32::draw(item.hDC, *control->native().picture, 0, 0);
+            return TRUE;
+        }
+        // Enter goes to the default button, which for the dialog manager is the focused push
+        // button if there is one: so Enter clicks that button, and only that one.
+        case DM_GETDEFID: {
+            const TControl* focused = form.control_of(GetFocus());
+            if (focused == nullptr || focused->native().kind != ControlKind::Button) return 0;
+            return MAKELRESULT(GetDlgCtrlID(focused->native().handle), DC_HASDEFID);
+        }
+        case WM_COMMAND: {
+            // Enter anywhere else comes as IDOK, and Escape as IDCANCEL, from no control: they
+            // do nothing.
+            TControl* control = form.control_of(reinterpret_cast<HWND>(lparam));
+            if (control == nullptr) return 0;
+            const WORD code = HIWORD(wparam);
+            if (control->native().kind == ControlKind::Button && code == BN_CLICKED) {
+                auto& button = static_cast<TButton&>(*control);
+                call_handler(button.on_click, button);
+            } else if (control->native().kind == ControlKind::Edit && code == EN_CHANGE) {
+                control->native().edit_field->on_changed();
+            }
+            return 0;
+        }
+        // The focus leaves with the window and comes back with it to the same control.
+        case WM_ACTIVATE:
+            if (LOWORD(wparam) == WA_INACTIVE) {
+                const HWND focus = GetFocus();
+                if (focus != nullptr && IsChild(window, focus)) form.focus = focus;
+            } else if (form.focus != nullptr && IsWindow(form.focus)) {
+                SetFocus(form.focus);
+                return 0;
+            }
+            break;
+        case WM_SETFOCUS:
+            if (form.focus != nullptr && IsWindow(form.focus)) SetFocus(form.focus);
+            return 0;
+        case WM_DESTROY:
+            if (form.ends_program) PostQuitMessage(0);
+            return 0;
+        case WM_NCDESTROY:
+            form.window = nullptr;
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK form_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto* form =
+            static_cast<TForm::Native*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        form->window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    TForm::Native* form = native_of(window);
+    if (form == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+    return handle(*form, message, wparam, lparam);
+}
+
+RECT window_rect(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+RECT client_rect(HWND window) {
+    RECT rect{};
+    GetClientRect(window, &rect);
+    return rect;
+}
+
+void move_window(HWND window, int left, int top) {
+    SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Puts `window` in the Z order right before `next`, which the dialog manager and assistive
+// technologies take as "comes before".
+void place_before(HWND window, HWND next) {
+    const HWND previous = GetWindow(next, GW_HWNDPREV);
+    if (previous == window) return;
+    SetWindowPos(window, previous != nullptr ? previous : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+namespace win32 {
+
+void dispatch(MSG& message) {
+    const HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root != nullptr && form_class != 0 &&
+        GetClassLongPtrW(root, GCW_ATOM) == static_cast<ULONG_PTR>(form_class) &&
+        IsDialogMessageW(root, &message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+}  // namespace win32
+
+TForm::Native::~Native() {
+    if (window != nullptr) {
+        ends_program = false;  // a form destroyed by its owner ends nothing
+        DestroyWindow(window);
+    }
+}
+
+TControl* TForm::Native::control_of(HWND child) const {
+    if (child == nullptr || GetParent(child) != window) return nullptr;
+    const int index = GetDlgCtrlID(child) - kFirstControlId;
+    if (index < 0 || index >= static_cast<int>(controls.size())) return nullptr;
+    TControl* control = controls[static_cast<std::size_t>(index)];
+    return control->native().handle == child ? control : nullptr;
+}
+
+TForm::TForm() : TComponent("") {}
+
+TForm::~TForm() {
+    // The windows go first: their messages reach into the components.
+    native_.reset();
+    components_.clear();
+}
+
+std::string TForm::caption() const { return win32::to_utf8(win32::window_text(native_->window)); }
+
+int TForm::left() const { return window_rect(native_->window).left; }
+int TForm::top() const { return window_rect(native_->window).top; }
+
+int TForm::width() const {
+    const RECT rect = window_rect(native_->window);
+    return rect.right - rect.left;
+}
+
+int TForm::height() const {
+    const RECT rect = window_rect(native_->window);
+    return rect.bottom - rect.top;
+}
+
+void TForm::set_left(int left) { move_window(native_->window, left, top()); }
+void TForm::set_top(int top) { move_window(native_->window, left(), top); }
+
+int TForm::client_width() const { return client_rect(native_->window).right; }
+int TForm::client_height() const { return client_rect(native_->window).bottom; }
+int TForm::pixels_per_inch() const { return native_->pixels_per_inch; }
+
+void TForm::show() {
+    ShowWindow(native_->window, SW_SHOW);
+    UpdateWindow(native_->window);
+}
+
+// Posted, so that a handler that closes the form returns first.
+void TForm::close() {
+    if (native_->window != nullptr) PostMessageW(native_->window, WM_CLOSE, 0, 0);
+}
+
+void TForm::build_window(const WindowDesign& design) {
+    native_ = std::make_unique<Native>();
+    Native& form = *native_;
+    register_form_class();
+
+    // The form scales itself, by how much taller a line of its text is on this screen.
+    const HDC screen = GetDC(nullptr);
+    form.pixels_per_inch = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    int font_height = design.font.height;
+    if (form.pixels_per_inch != design.pixels_per_inch && design.text_height > 0) {
+        font_height = mul_div(font_height, form.pixels_per_inch, design.pixels_per_inch);
+        const win32::GdiObject font = win32::make_font(design.font, font_height);
+        form.scale_numerator = win32::text_height(font.font());
+        form.scale_denominator = design.text_height;
+    }
+    form.gdi_objects.push_back(win32::make_font(design.font, font_height));
+    form.font = form.gdi_objects.back().font();
+    form.text_colour = win32::resolve(design.font.colour);
+    form.colour = win32::resolve(design.colour);
+    form.gdi_objects.emplace_back(CreateSolidBrush(form.colour));
+    form.background = form.gdi_objects.back().brush();
+
+    RECT outer{0, 0, mul_div(design.client_width, form.scale_numerator, form.scale_denominator),
+               mul_div(design.client_height, form.scale_numerator, form.scale_denominator)};
+    AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
+    const std::wstring caption = win32::to_wide(design.caption);
+    CreateWindowExW(kFormExStyle, kFormClass, caption.c_str(), kFormStyle, design.left, design.top,
+                    outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                    GetModuleHandleW(nullptr), &form);
+    SendMessageW(form.window, WM_SETFONT, reinterpret_cast<WPARAM>(form.font), FALSE);
+    // The system menu of a dialog: Move and Close.
+    const HMENU menu = GetSystemMenu(form.window, FALSE);
+    for (const UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
+        DeleteMenu(menu, command, MF_BYCOMMAND);
+}
+
+namespace {
+
+// What every control of one form is built with.
+struct Builder {
+    TForm::Native& form;
+
+    int scaled(int length) const {
+        return mul_div(length, form.scale_numerator, form.scale_denominator);
+    }
+
+    RECT bounds_of(const ControlDesign& design) const {
+        const Bounds bounds = scale_bounds({.left = design.left,
+                                            .top = design.top,
+                                            .width = design.width,
+                                            .height = design.height},
+                                           form.scale_numerator, form.scale_denominator);
+        return {bounds.left, bounds.top, bounds.left + bounds.width, bounds.top + bounds.height};
+    }
+
+    // The child window id of the control built next.
+    int next_id() const {
+        return TForm::Native::kFirstControlId + static_cast<int>(form.controls.size());
+    }
+
+    HWND create(const wchar_t* window_class, const ControlDesign& design, DWORD style,
+                DWORD ex_style = 0) const {
+        const RECT bounds = bounds_of(design);
+        const std::wstring text = win32::to_wide(design.text);
+        return CreateWindowExW(ex_style, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style,
+                               bounds.left, bounds.top, bounds.right - bounds.left,
+                               bounds.bottom - bounds.top, form.window,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(next_id())),
+                               GetModuleHandleW(nullptr), nullptr);
+    }
+
+    // The control's own font and text colour, scaled with the layout; none: the window's.
+    std::unique_ptr<TControl::Native> native_for(const ControlDesign& design) const {
+        auto native = std::make_unique<TControl::Native>();
+        native->kind = design.kind;
+        native->font = form.font;
+        native->text_colour = form.text_colour;
+        if (design.font) {
+            form.gdi_objects.push_back(win32::make_font(*design.font, scaled(design.font->height)));
+            native->font = form.gdi_objects.back().font();
+            native->text_colour = win32::resolve(design.font->colour);
+        }
+        return native;
+    }
+
+    static DWORD tab_stop(const ControlDesign& design) {
+        return design.tab_order >= 0 ? WS_TABSTOP : 0;
+    }
+
+    // Opaque, on one line, clipped; "&" is shown as it is.
+    std::unique_ptr<TControl> label(const ControlDesign& design) const {
+        auto native = native_for(design);
+        native->auto_size = design.auto_size;
+        // One that keeps its size tells the pointer when it is over it, for its tooltip.
+        native->handle =
+            create(WC_STATICW, design,
+                   SS_LEFTNOWORDWRAP | SS_NOPREFIX | (design.auto_size ? 0 : SS_NOTIFY));
+        native->background = form.background;
+        native->background_colour = form.colour;
+        if (design.background) {
+            native->background_colour = win32::resolve(*design.background);
+            form.gdi_objects.emplace_back(CreateSolidBrush(native->background_colour));
+            native->background = form.gdi_objects.back().brush();
+        }
+        if (!design.auto_size) native->tooltip = tooltip();
+        // News to assistive technologies: a status bar, whose name is its text.
+        if (design.live) win32::describe(native->handle, {.role = ROLE_SYSTEM_STATUSBAR});
+        return std::make_unique<TLabel>(std::string(design.name), std::move(native));
+    }
+
+    std::unique_ptr<TControl> edit(const ControlDesign& design) const {
+        auto native = native_for(design);
+        native->handle =
+            create(WC_EDITW, design, ES_LEFT | ES_AUTOHSCROLL | tab_stop(design), WS_EX_CLIENTEDGE);
+        SendMessageW(native->handle, EM_SETLIMITTEXT, 0, 0);  // as long as the system allows
+        const HWND handle = native->handle;
+        auto edit = std::make_unique<TEdit>(std::string(design.name), std::move(native));
+        edit->native().edit_field = std::make_unique<win32::EditField>(
+            handle, [raw = edit.get()] { call_handler(raw->on_change, *raw); });
+        if (!design.accessible_name.empty())
+            win32::describe(handle, {.name = win32::to_wide(design.accessible_name)});
+        return edit;
+    }
+
+    // A push button shows its caption in the system's button colours, whatever the font's.
+    std::unique_ptr<TControl> button(const ControlDesign& design) const {
+        auto native = native_for(design);
+        native->handle = create(WC_BUTTONW, design, BS_PUSHBUTTON | tab_stop(design));
+        return std::make_unique<TButton>(std::string(design.name), std::move(native));
+    }
+
+    // Painted by the form: the picture at its own size from the top-left corner, clipped.
+    std::unique_ptr<TControl> image(const ControlDesign& design) const {
+        auto native = native_for(design);
+        native->handle = create(WC_STATICW, design, SS_OWNERDRAW);
+        native->picture = win32::read_bmp(design.picture);
+        // Without a name it is a decoration, which assistive technologies pass over.
+        if (design.accessible_name.empty())
+            win32::describe(native->handle,
+                            {.role = ROLE_SYSTEM_GRAPHIC, .extra_state = STATE_SYSTEM_INVISIBLE});
+        else
+            win32::describe(native->handle, {.name = win32::to_wide(design.accessible_name),
+                                             .role = ROLE_SYSTEM_GRAPHIC});
+        return std::make_unique<TImage>(std::string(design.name), std::move(native));
+    }
+
+    std::unique_ptr<TControl> spin_button(const ControlDesign& design) const {
+        auto spin_button =
+            std::make_unique<TSpinButton>(std::string(design.name), native_for(design));
+        TSpinButton* raw = spin_button.get();
+        TControl::Native& native = raw->native();
+        native.spin_button = std::make_unique<win32::SpinButton>(
+            form.window, bounds_of(design), next_id(),
+            [raw] { call_handler(raw->on_up_click, *raw); },
+            [raw] { call_handler(raw->on_down_click, *raw); });
+        native.handle = native.spin_button->handle();
+        return spin_button;
+    }
+
+    // The form's tooltip, made when the first label needs it.
+    HWND tooltip() const {
+        if (form.tooltip == nullptr) {
+            form.tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                           WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form.window,
+                                           nullptr, GetModuleHandleW(nullptr), nullptr);
+        }
+        return form.tooltip;
+    }
+};
+
+}  // namespace
+
+TComponent& TForm::build_control(const ControlDesign& design) {
+    if (design.kind == ControlKind::OpenDialog) {
+        components_.push_back(std::make_unique<TOpenDialog>(
+            std::string(design.name), std::string(design.text), std::string(design.initial_dir)));
+        return *components_.back();
+    }
+    const Builder builder{*native_};
+    std::unique_ptr<TControl> control;
+    switch (design.kind) {
+        case ControlKind::Label:
+            control = builder.label(design);
+            break;
+        case ControlKind::Edit:
+            control = builder.edit(design);
+            break;
+        case ControlKind::Button:
+            control = builder.button(design);
+            break;
+        case ControlKind::Image:
+            control = builder.image(design);
+            break;
+        case ControlKind::SpinButton:
+            control = builder.spin_button(design);
+            break;
+        case ControlKind::OpenDialog:
+            break;
+    }
+    TControl::Native& native = control->native();
+    SendMessageW(native.handle, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
+    if (GetWindowLongW(native.handle, GWL_STYLE) & WS_TABSTOP)
+        native_->tab_chain.emplace_back(design.tab_order, native.handle);
+    if (!design.caption_of.empty())
+        native_->captions.emplace_back(std::string(design.caption_of), native.handle);
+    native_->controls.push_back(control.get());
+    win32::update_whole_text_tip(native);
+    components_.push_back(std::move(control));
+    return *components_.back();
+}
+
+void TForm::finish_building() {
+    Native& form = *native_;
+    // The dialog manager walks the tab stops in Z order.
+    auto& chain = form.tab_chain;
+    std::stable_sort(chain.begin(), chain.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        SetWindowPos(chain[i].second, chain[i - 1].second, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // A caption comes right before the control it names, in reading order, which is how
+    // assistive technologies relate a label to a field.
+    for (const auto& component : components_) {
+        const auto* control = dynamic_cast<const TControl*>(component.get());
+        if (control == nullptr || control->name().empty()) continue;
+        std::vector<HWND> captions;
+        for (const auto& [captioned, label] : form.captions)
+            if (captioned == control->name()) captions.push_back(label);
+        std::stable_sort(captions.begin(), captions.end(), [](HWND a, HWND b) {
+            const RECT first = window_rect(a);
+            const RECT second = window_rect(b);
+            return first.top != second.top ? first.top < second.top : first.left < second.left;
+        });
+        for (const HWND label : captions) place_before(label, control->native().handle);
+    }
+    // It takes the focus once the window is shown and active.
+    if (!chain.empty()) form.focus = chain.front().second;
+    // The focus rectangle shows from the start, not only once the keyboard has been used.
+    SendMessageW(form.window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+}
+
+}  // namespace toolkit

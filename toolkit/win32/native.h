@@ -1,0 +1,135 @@
+#pragma once
+
+// What the Win32 backend keeps behind the toolkit's types; for the backend and for tests that
+// drive the real windows.
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+#include "toolkit/layout.h"
+#include "toolkit/win32/picture.h"
+
+namespace toolkit {
+
+namespace win32 {
+
+class EditField;
+class SpinButton;
+
+// Owns one GDI object (a font or a brush) and deletes it with itself.
+class GdiObject {
+public:
+    GdiObject() = default;
+    explicit GdiObject(HGDIOBJ object) : object_(object) {}
+    GdiObject(GdiObject&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    GdiObject& operator=(GdiObject&& other) noexcept {
+        std::swap(object_, other.object_);
+        return *this;
+    }
+    ~GdiObject() {
+        if (object_ != nullptr) DeleteObject(object_);
+    }
+
+    HFONT font() const { return static_cast<HFONT>(object_); }
+    HBRUSH brush() const { return static_cast<HBRUSH>(object_); }
+
+private:
+    HGDIOBJ object_ = nullptr;
+};
+
+// UTF-8 inside the program, UTF-16 at the system's boundary.
+std::wstring to_wide(std::string_view text);
+std::string to_utf8(std::wstring_view text);
+
+// The whole text of a window.
+std::wstring window_text(HWND window);
+
+// The colour a layout colour stands for on this system.
+COLORREF resolve(Colour colour);
+
+// A font of the layout at `pixel_height` (its character height, the em size).
+GdiObject make_font(const Font& font, int pixel_height);
+
+// The height of a line of text in `font`: its ascent plus its descent.
+int text_height(HFONT font);
+
+// The width of `text` written in `font`.
+int text_width(HFONT font, std::wstring_view text);
+
+// The repaint that reaches the screen before returning, even while the thread stays busy
+// afterwards: Wine hands a window's drawing to the display only when its thread next waits.
+void paint_now(HWND window);
+
+// Handles one message of the thread's queue as the message loop does: keys that move the focus
+// or press buttons go to the dialog manager of the form they were typed in.
+void dispatch(MSG& message);
+
+}  // namespace win32
+
+struct TControl::Native {
+    HWND handle = nullptr;  // a child of the form's window, destroyed with it
+    ControlKind kind = ControlKind::Label;
+    HFONT font = nullptr;  // owned by the form
+    COLORREF text_colour = 0;
+    // Labels: opaque, filled with this colour; the brush is the form's.
+    COLORREF background_colour = 0;
+    HBRUSH background = nullptr;
+    bool auto_size = false;
+    // Labels that keep their size: the form's tooltip, which shows their whole text while it is
+    // clipped.
+    HWND tooltip = nullptr;
+    std::optional<win32::Picture> picture;  // images
+    std::unique_ptr<win32::EditField> edit_field;
+    std::unique_ptr<win32::SpinButton> spin_button;
+
+    Native();
+    Native(const Native&) = delete;
+    Native& operator=(const Native&) = delete;
+    ~Native();
+};
+
+struct TForm::Native {
+    HWND window = nullptr;
+    int pixels_per_inch = 96;
+    // The layout's scale factor: the form font's text height on this screen over the designed.
+    int scale_numerator = 1;
+    int scale_denominator = 1;
+    COLORREF text_colour = 0;
+    HFONT font = nullptr;
+    COLORREF colour = 0;  // the background
+    HBRUSH background = nullptr;
+    std::vector<win32::GdiObject> gdi_objects;    // every font and brush of the form
+    std::vector<TControl*> controls;              // child window id = kFirstControlId + index
+    std::vector<std::pair<int, HWND>> tab_chain;  // (tab order, child window)
+    // Labels that caption a control: (the captioned control's name, the label's window).
+    std::vector<std::pair<std::string, HWND>> captions;
+    HWND tooltip = nullptr;     // shared by the form's clipped labels
+    HWND focus = nullptr;       // the child that gets the focus when the window is activated
+    bool ends_program = false;  // the main window: closing it ends the message loop
+
+    static constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL
+
+    Native() = default;
+    Native(const Native&) = delete;
+    Native& operator=(const Native&) = delete;
+    ~Native();
+
+    TControl* control_of(HWND child) const;
+};
+
+namespace win32 {
+
+// Shows the whole text of a label that keeps its size as its tooltip while the text is clipped.
+void update_whole_text_tip(const TControl::Native& label);
+
+}  // namespace win32
+
+}  // namespace toolkit

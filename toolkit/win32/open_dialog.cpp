@@ -1,0 +1,63 @@
+#include <windows.h>
+// Built on windows.h:
+#include <commdlg.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "toolkit/controls.h"
+#include "toolkit/win32/native.h"
+
+namespace toolkit {
+
+namespace {
+
+// Room for the longest path the system takes, rather than the classic 260 characters.
+constexpr std::size_t kPathCapacity = 32768;
+
+// Places the dialog centred across the screen and a third of the way down, once it has its
+// size. The hook's own window is an empty child of the dialog.
+UINT_PTR CALLBACK place_dialog(HWND hook_window, UINT message, WPARAM, LPARAM lparam) {
+    if (message != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lparam)->code != CDN_INITDONE)
+        return 0;
+    const HWND dialog = GetParent(hook_window);
+    RECT bounds{};
+    GetWindowRect(dialog, &bounds);
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 3, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
+}  // namespace
+
+TOpenDialog::TOpenDialog(std::string name, std::string title, std::string initial_dir)
+    : TComponent(std::move(name)), title_(std::move(title)), initial_dir_(std::move(initial_dir)) {}
+
+bool TOpenDialog::execute() {
+    const std::wstring title = win32::to_wide(title_);
+    const std::wstring initial_dir = win32::to_wide(initial_dir_);
+    // The name field opens with the path chosen last.
+    std::vector<wchar_t> path(kPathCapacity, L'\0');
+    const std::wstring last = win32::to_wide(file_name_);
+    std::copy_n(last.begin(), std::min(last.size(), path.size() - 1), path.begin());
+
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = GetActiveWindow();  // disabled while the dialog is open
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = static_cast<DWORD>(path.size());
+    dialog.lpstrInitialDir = initial_dir.c_str();
+    dialog.lpstrTitle = title.c_str();
+    dialog.Flags =
+        OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
+    dialog.lpfnHook = place_dialog;
+    // Cancelled or failed (a path longer than the buffer, for one): nothing changes.
+    if (!GetOpenFileNameW(&dialog)) return false;
+    file_name_ = win32::to_utf8(path.data());
+    return true;
+}
+
+}  // namespace toolkit

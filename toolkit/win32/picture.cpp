@@ -1,0 +1,40 @@
+#include "toolkit/win32/picture.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace toolkit::win32 {
+
+std::optional<Picture> read_bmp(std::span<const std::uint8_t> file) {
+    BITMAPFILEHEADER file_header{};
+    Picture picture;
+    BITMAPINFOHEADER& header = picture.header;
+    if (file.size() < sizeof file_header + sizeof header) return std::nullopt;
+    // Copied out: the file's bytes need not be aligned as the structures are.
+    std::memcpy(&file_header, file.data(), sizeof file_header);
+    std::memcpy(&header, file.data() + sizeof file_header, sizeof header);
+    if (file_header.bfType != 0x4D42 || header.biSize < sizeof header || header.biWidth <= 0 ||
+        header.biHeight == 0 || header.biPlanes != 1 || header.biCompression != BI_RGB ||
+        (header.biBitCount != 24 && header.biBitCount != 32))
+        return std::nullopt;
+    header.biSize = sizeof header;  // later versions of the header only add to it
+    // Rows are padded to whole 32-bit words.
+    const std::size_t row_bytes =
+        ((static_cast<std::size_t>(header.biWidth) * header.biBitCount + 31) / 32) * 4;
+    const std::size_t size = row_bytes * static_cast<std::size_t>(picture.height());
+    if (file_header.bfOffBits > file.size() || file.size() - file_header.bfOffBits < size)
+        return std::nullopt;
+    header.biSizeImage = static_cast<DWORD>(size);
+    const auto pixels = file.subspan(file_header.bfOffBits, size);
+    picture.pixels.assign(pixels.begin(), pixels.end());
+    return picture;
+}
+
+void draw(HDC context, const Picture& picture, int left, int top) {
+    SetDIBitsToDevice(context, left, top, static_cast<DWORD>(picture.width()),
+                      static_cast<DWORD>(picture.height()), 0, 0, 0,
+                      static_cast<UINT>(picture.height()), picture.pixels.data(),
+                      reinterpret_cast<const BITMAPINFO*>(&picture.header), DIB_RGB_COLORS);
+}
+
+}  // namespace toolkit::win32

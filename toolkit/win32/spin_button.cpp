@@ -1,0 +1,231 @@
+#include "toolkit/win32/spin_button.h"
+
+#include <windows.h>
+// Built on windows.h:
+#include <oleacc.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "toolkit/controls.h"
+#include "toolkit/win32/accessible.h"
+#include "toolkit/win32/native.h"
+
+namespace toolkit::win32 {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"TarvescoSpinButton";
+
+void register_class(WNDPROC procedure) {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (GetClassInfoExW(instance, kClassName, &window_class)) return;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = instance;
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.lpszClassName = kClassName;
+    RegisterClassExW(&window_class);
+}
+
+POINT point_of(LPARAM lparam) {
+    return {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+}
+
+void paint_half(HDC context, RECT half, bool up, bool sunken) {
+    DrawFrameControl(context, &half, DFC_BUTTON, DFCS_BUTTONPUSH | (sunken ? DFCS_PUSHED : 0));
+    // An odd width keeps the tip on a whole pixel.
+    const int half_width = static_cast<int>(half.right - half.left);
+    const int half_height = static_cast<int>(half.bottom - half.top);
+    const int width = std::max(3, half_width / 3) | 1;
+    const int height = width / 2 + 1;
+    const int shift = sunken ? 1 : 0;
+    const int left = static_cast<int>(half.left) + half_width / 2 - width / 2 + shift;
+    const int top = static_cast<int>(half.top) + half_height / 2 - height / 2 + shift;
+    POINT triangle[3];
+    if (up) {
+        triangle[0] = {left, top + height};
+        triangle[1] = {left + width, top + height};
+        triangle[2] = {left + width / 2, top};
+    } else {
+        triangle[0] = {left, top};
+        triangle[1] = {left + width, top};
+        triangle[2] = {left + width / 2, top + height};
+    }
+    const HGDIOBJ old_brush = SelectObject(context, GetStockObject(BLACK_BRUSH));
+    const HGDIOBJ old_pen = SelectObject(context, GetStockObject(NULL_PEN));
+    Polygon(context, triangle, 3);
+    SelectObject(context, old_pen);
+    SelectObject(context, old_brush);
+}
+
+}  // namespace
+
+SpinButton::SpinButton(HWND parent, RECT bounds, int id, std::function<void()> up_clicked,
+                       std::function<void()> down_clicked)
+    : up_clicked_(std::move(up_clicked)), down_clicked_(std::move(down_clicked)) {
+    register_class(window_procedure);
+    // No WS_TABSTOP: the Tab key passes it by.
+    window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, bounds.left, bounds.top,
+                              bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                              GetModuleHandleW(nullptr), this);
+}
+
+SpinButton::~SpinButton() {
+    if (IsWindow(window_)) SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+}
+
+LRESULT CALLBACK SpinButton::window_procedure(HWND window, UINT message, WPARAM wparam,
+                                              LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto* self =
+            static_cast<SpinButton*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<SpinButton*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+    return self->handle(message, wparam, lparam);
+}
+
+RECT SpinButton::rect_of(Half half) const {
+    RECT client{};
+    GetClientRect(window_, &client);
+    const LONG middle = client.bottom / 2;
+    return half == Half::Up ? RECT{0, 0, client.right, middle}
+                            : RECT{0, middle, client.right, client.bottom};
+}
+
+std::optional<SpinButton::Half> SpinButton::half_at(POINT point) const {
+    RECT client{};
+    GetClientRect(window_, &client);
+    if (!PtInRect(&client, point)) return std::nullopt;
+    return point.y < client.bottom / 2 ? Half::Up : Half::Down;
+}
+
+LRESULT SpinButton::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_PAINT:
+            paint();
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            press(point_of(lparam));
+            return 0;
+        case WM_MOUSEMOVE:
+            move(point_of(lparam));
+            return 0;
+        case WM_LBUTTONUP:
+            release(point_of(lparam));
+            return 0;
+        case WM_TIMER:
+            if (wparam != kRepeatTimer) break;
+            repeat();
+            return 0;
+        // Whatever takes the mouse away (a modal window, another press) ends the press.
+        case WM_CAPTURECHANGED:
+            if (reinterpret_cast<HWND>(lparam) != window_) end_press();
+            return 0;
+        case WM_CANCELMODE:
+            end_press();
+            break;
+        case WM_ENABLE:
+            if (!wparam) end_press();
+            break;
+        case WM_SHOWWINDOW:
+            if (!wparam) end_press();
+            break;
+        // Never the keyboard focus: should anything give it, it goes back where it came from.
+        case WM_SETFOCUS: {
+            const HWND previous = reinterpret_cast<HWND>(wparam);
+            SetFocus(previous != nullptr && IsWindow(previous) ? previous : GetParent(window_));
+            return 0;
+        }
+        case kStepMessage:
+            step(wparam == 0 ? Half::Up : Half::Down);
+            return 0;
+        case WM_GETOBJECT: {
+            AccessibleDescription description{.role = ROLE_SYSTEM_SPINBUTTON};
+            description.parts.push_back({.name = to_wide(kStepUpActionName),
+                                         .role = ROLE_SYSTEM_PUSHBUTTON,
+                                         .action = to_wide(kStepUpActionName),
+                                         .message = kStepMessage,
+                                         .wparam = 0,
+                                         .bounds = rect_of(Half::Up)});
+            description.parts.push_back({.name = to_wide(kStepDownActionName),
+                                         .role = ROLE_SYSTEM_PUSHBUTTON,
+                                         .action = to_wide(kStepDownActionName),
+                                         .message = kStepMessage,
+                                         .wparam = 1,
+                                         .bounds = rect_of(Half::Down)});
+            if (const LRESULT object = answer_get_object(window_, wparam, lparam, description))
+                return object;
+            break;
+        }
+        case WM_NCDESTROY:
+            end_press();
+            SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void SpinButton::paint() {
+    PAINTSTRUCT paint{};
+    const HDC context = BeginPaint(window_, &paint);
+    for (const Half half : {Half::Up, Half::Down})
+        paint_half(context, rect_of(half), half == Half::Up, pressed_ == half && inside_);
+    EndPaint(window_, &paint);
+}
+
+void SpinButton::press(POINT point) {
+    if (pressed_) return;
+    pressed_ = half_at(point);
+    if (!pressed_) return;
+    inside_ = true;
+    SetCapture(window_);
+    SetTimer(window_, kRepeatTimer, kFirstRepeatMilliseconds, nullptr);
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void SpinButton::move(POINT point) {
+    if (!pressed_) return;
+    const bool inside = half_at(point) == pressed_;
+    if (inside == inside_) return;
+    inside_ = inside;
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void SpinButton::release(POINT point) {
+    if (!pressed_) return;
+    const Half half = *pressed_;
+    const bool inside = half_at(point) == half;
+    end_press();
+    if (inside) step(half);
+}
+
+void SpinButton::repeat() {
+    if (!pressed_ || GetCapture() != window_) return end_press();
+    SetTimer(window_, kRepeatTimer, kRepeatMilliseconds, nullptr);
+    if (inside_) step(*pressed_);
+}
+
+void SpinButton::end_press() {
+    KillTimer(window_, kRepeatTimer);
+    if (!pressed_) return;
+    pressed_.reset();
+    inside_ = false;
+    if (GetCapture() == window_) ReleaseCapture();
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void SpinButton::step(Half half) {
+    const std::function<void()>& clicked = half == Half::Up ? up_clicked_ : down_clicked_;
+    if (clicked) clicked();
+}
+
+}  // namespace toolkit::win32

@@ -1,0 +1,801 @@
+// The windowing layer on Windows: its neutral rules, and the Win32 backend's controls on a small
+// form of their own, driven through real messages on the display.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+// Built on windows.h:
+#include <commctrl.h>
+#include <oleacc.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/application.h"
+#include "toolkit/error_report.h"
+#include "toolkit/form.h"
+#include "toolkit/scaling.h"
+#include "toolkit/text.h"
+#include "toolkit/win32/edit_field.h"
+#include "toolkit/win32/native.h"
+#include "toolkit/win32/spin_button.h"
+#include "toolkit/win32/tests/support.h"
+
+namespace {
+
+using toolkit::TObject;
+using toolkit::win32::to_wide;
+namespace testing_support = toolkit::testing;
+
+// ---- The neutral rules, as the Windows build computes them
+
+struct TitleCase {
+    const char* name;
+    const char* program_file;
+    const char* title;
+};
+
+void PrintTo(const TitleCase& row, std::ostream* out) { *out << row.name; }
+
+class ApplicationTitleTest : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(ApplicationTitleTest, FromTheProgramFile) {
+    EXPECT_EQ(toolkit::application_title(GetParam().program_file), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ApplicationTitleTest,
+    testing::Values(
+        TitleCase{"plain name", "C:\\Archivos\\tarvesco.exe", "tarvesco"},
+        TitleCase{"upper case with extension", "C:\\Archivos\\TARVESCO.EXE", "Tarvesco"},
+        TitleCase{"only after the first letter", "tArVeSCO", "tarvesco"},
+        TitleCase{"cut at the first dot", "C:\\x\\my.prog.v2.exe", "my"},
+        TitleCase{"dot in a folder name", "C:\\a.b\\run.exe", "run"},
+        TitleCase{"forward slashes", "C:/x/Prueba.exe", "Prueba"},
+        TitleCase{"drive-relative", "D:PRUEBA.EXE", "Prueba"},
+        TitleCase{"network share", "\\\\servidor\\compartido\\Tarvesco.exe", "Tarvesco"},
+        TitleCase{"non-ASCII letters", "C:\\x\\ÁRBOL.EXE", "Árbol"},
+        TitleCase{"non-ASCII after the first", "C:\\x\\ÑANDÚ.EXE", "Ñandú"},
+        TitleCase{"nothing before the dot", "C:\\x\\.oculto", ""}),
+    [](const testing::TestParamInfo<TitleCase>& row) {
+        std::string name = row.param.name;
+        for (char& character : name)
+            if (character == ' ' || character == '-') character = '_';
+        return name;
+    });
+
+TEST(ApplicationTitle, OfThisProgram) { EXPECT_EQ(toolkit::application_title(), "toolkit_test"); }
+
+TEST(ErrorReportText, DotAfterTheLastCharacterWhenAboveTheDot) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"File not found", "File not found."},
+        {"I/O error 32", "I/O error 32."},
+        {"a/", "a/."},
+        {"Límite sí", "Límite sí."},
+        {"Done.", "Done."},
+        {"a -", "a -"},
+        {"(x)", "(x)"},
+        {"x ", "x "},
+        {"", ""},
+    };
+    for (const auto& [message, shown] : rows)
+        EXPECT_EQ(toolkit::error_report_text(message), shown) << "message: \"" << message << "\"";
+}
+
+TEST(Scaling, MulDivRoundsHalfAwayFromZero) {
+    EXPECT_EQ(toolkit::mul_div(32, 25, 32), 25);
+    EXPECT_EQ(toolkit::mul_div(28, 96, 120), 22);  // 22.4
+    EXPECT_EQ(toolkit::mul_div(5, 1, 2), 3);
+    EXPECT_EQ(toolkit::mul_div(-5, 1, 2), -3);
+    EXPECT_EQ(toolkit::mul_div(5, 1, -2), -3);
+    EXPECT_EQ(toolkit::mul_div(2000000000, 3, 4), 1500000000);
+    // The platform's own function, which the rule follows.
+    EXPECT_EQ(MulDiv(28, 96, 120), 22);
+    EXPECT_EQ(MulDiv(-5, 1, 2), -3);
+}
+
+TEST(Scaling, ControlsThatTouchKeepTouching) {
+    const toolkit::Bounds above{.left = 3, .top = 3, .width = 7, .height = 7};
+    const toolkit::Bounds below{.left = 3, .top = 10, .width = 7, .height = 7};
+    const toolkit::Bounds scaled_above = toolkit::scale_bounds(above, 25, 32);
+    const toolkit::Bounds scaled_below = toolkit::scale_bounds(below, 25, 32);
+    EXPECT_EQ(scaled_above.top + scaled_above.height, scaled_below.top);
+}
+
+TEST(Text, LowerCaseByTheSystemsRules) {
+    EXPECT_EQ(toolkit::lower_case("ÁRBOL Ñandú ÇÀ"), "árbol ñandú çà");
+}
+
+// ---- The edit field's caret rule
+
+struct CaretCase {
+    const char* name;
+    std::wstring_view old_text;
+    int old_caret;
+    std::wstring_view new_text;
+    std::wstring_view settled_text;
+    int settled_caret;
+    int caret;
+};
+
+TEST(EditField, CaretAfterTheProgramReplacesTheText) {
+    const CaretCase rows[] = {
+        {"put back as before the edit: where it was then", L"5000", 4, L"500", L"500", 3, 3},
+        {"put back, caret was at the start", L"-500", 1, L"500", L"500", 0, 0},
+        {"other text: as far from the end as before", L"007", 3, L"7", L"500", 3, 1},
+        {"other text, caret in the middle", L"12x34", 3, L"1234", L"99", 0, 2},
+        {"shorter than the distance: the start", L"abcdef", 0, L"ab", L"", 0, 0},
+        {"longer", L"9", 1, L"999", L"1", 1, 3},
+    };
+    for (const CaretCase& row : rows)
+        EXPECT_EQ(toolkit::win32::caret_after_replacing(row.old_text, row.old_caret, row.new_text,
+                                                        row.settled_text, row.settled_caret),
+                  row.caret)
+            << row.name;
+}
+
+// ---- The controls, on a small form
+
+class TestForm : public toolkit::TForm {
+public:
+    TestForm();
+
+    toolkit::TLabel* caption = nullptr;
+    toolkit::TLabel* status = nullptr;
+    toolkit::TEdit* field = nullptr;
+    toolkit::TButton* button = nullptr;
+    toolkit::TButton* other_button = nullptr;
+    toolkit::TSpinButton* spin = nullptr;
+
+    std::function<void()> on_field_change = [] {};
+    std::function<void()> on_button_click = [] {};
+    int other_clicks = 0;
+    int ups = 0;
+    int downs = 0;
+
+    void fieldChange(TObject&) { on_field_change(); }
+    void buttonClick(TObject&) { on_button_click(); }
+    void otherButtonClick(TObject&) { ++other_clicks; }
+    void spinUpClick(TObject&) { ++ups; }
+    void spinDownClick(TObject&) { ++downs; }
+
+    HWND window() const { return native().window; }
+};
+
+constexpr toolkit::Font kFont{.family = "Arial", .height = 28, .colour = toolkit::colours::yellow};
+
+constexpr toolkit::ControlSpec<TestForm> kControls[] = {
+    {.design = {.kind = toolkit::ControlKind::Label,
+                .name = "caption",
+                .left = 10,
+                .top = 10,
+                .width = 50,
+                .height = 20,
+                .text = "Corto",
+                .auto_size = true,
+                .caption_of = "field"},
+     .field = &TestForm::caption},
+    {.design = {.kind = toolkit::ControlKind::Label,
+                .name = "status",
+                .left = 10,
+                .top = 40,
+                .width = 300,
+                .height = 32,
+                .text = "Esperando",
+                .background = toolkit::colours::info_text,
+                .live = true},
+     .field = &TestForm::status},
+    {.design = {.kind = toolkit::ControlKind::Edit,
+                .name = "field",
+                .left = 10,
+                .top = 80,
+                .width = 200,
+                .height = 37,
+                .text = "500",
+                .tab_order = 0,
+                .accessible_name = "Campo"},
+     .field = &TestForm::field,
+     .on_change = &TestForm::fieldChange},
+    {.design = {.kind = toolkit::ControlKind::Button,
+                .name = "button",
+                .left = 10,
+                .top = 130,
+                .width = 100,
+                .height = 40,
+                .text = "Pulsar",
+                .tab_order = 1},
+     .field = &TestForm::button,
+     .on_click = &TestForm::buttonClick},
+    {.design = {.kind = toolkit::ControlKind::SpinButton,
+                .name = "spin",
+                .left = 300,
+                .top = 80,
+                .width = 24,
+                .height = 58,
+                .tab_order = 2},
+     .field = &TestForm::spin,
+     .on_up_click = &TestForm::spinUpClick,
+     .on_down_click = &TestForm::spinDownClick},
+    {.design = {.kind = toolkit::ControlKind::Button,
+                .name = "other_button",
+                .left = 150,
+                .top = 130,
+                .width = 100,
+                .height = 40,
+                .text = "Otro",
+                .tab_order = 3},
+     .field = &TestForm::other_button,
+     .on_click = &TestForm::otherButtonClick},
+};
+
+constexpr toolkit::FormSpec<TestForm> kLayout{
+    .window =
+        {
+            .name = "TestForm",
+            .caption = "Prueba",
+            .left = 50,
+            .top = 50,
+            .client_width = 400,
+            .client_height = 200,
+            .colour = toolkit::colours::blue,
+            .font = kFont,
+            .pixels_per_inch = 120,
+            .text_height = 32,
+        },
+    .controls = kControls,
+};
+static_assert(toolkit::is_consistent(kLayout));
+
+TestForm::TestForm() { load(kLayout); }
+
+HWND handle_of(const toolkit::TControl* control) { return control->native().handle; }
+
+std::wstring text_of(HWND window) { return toolkit::win32::window_text(window); }
+
+// Points in the spin button: the middle of each half, and a point beside it.
+constexpr POINT kUpHalf{12, 14};
+constexpr POINT kDownHalf{12, 43};
+constexpr POINT kOutside{40, 14};
+
+// The most repeats a half held for `held_ms` can have made, since timers never fire early.
+int most_repeats(ULONGLONG held_ms) {
+    return held_ms < 400 ? 0 : 1 + static_cast<int>((held_ms - 400) / 100);
+}
+
+// Records the text a control shows each time it paints itself.
+class PaintRecorder {
+public:
+    explicit PaintRecorder(HWND control) : control_(control) {
+        SetWindowSubclass(control_, record, kId, reinterpret_cast<DWORD_PTR>(this));
+    }
+    PaintRecorder(const PaintRecorder&) = delete;
+    PaintRecorder& operator=(const PaintRecorder&) = delete;
+    ~PaintRecorder() { RemoveWindowSubclass(control_, record, kId); }
+
+    std::vector<std::wstring> painted;
+
+private:
+    static constexpr UINT_PTR kId = 0x9A;
+    static LRESULT CALLBACK record(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                   UINT_PTR, DWORD_PTR self) {
+        if (message == WM_PAINT) {
+            auto& recorder = *reinterpret_cast<PaintRecorder*>(self);
+            const std::wstring text = text_of(window);
+            if (recorder.painted.empty() || recorder.painted.back() != text)
+                recorder.painted.push_back(text);
+        }
+        return DefSubclassProc(window, message, wparam, lparam);
+    }
+
+    HWND control_;
+};
+
+// The pixels of a window's client area as they are on the screen.
+std::vector<COLORREF> grab(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const HDC context = GetDC(window);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) pixels.push_back(GetPixel(context, x, y));
+    ReleaseDC(window, context);
+    return pixels;
+}
+
+BOOL CALLBACK find_icon(HWND child, LPARAM found) {
+    wchar_t class_name[16] = {};
+    GetClassNameW(child, class_name, 16);
+    if (lstrcmpiW(class_name, L"Static") != 0 ||
+        (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+// Whether a message box shows the system's icon `icon`.
+bool shows_icon(HWND box, const wchar_t* icon) {
+    HWND picture = nullptr;
+    EnumChildWindows(box, find_icon, reinterpret_cast<LPARAM>(&picture));
+    return picture != nullptr && SendMessageW(picture, STM_GETICON, 0, 0) ==
+                                     reinterpret_cast<LRESULT>(LoadIconW(nullptr, icon));
+}
+
+class ToolkitTest : public testing::Test {
+protected:
+    TestForm form;
+};
+
+// For what needs the window on the screen with the keyboard focus. Kept to the tests that do:
+// under Wine without a window manager, taking a shown window down waits for one, 2 s.
+class ShownToolkitTest : public ToolkitTest {
+protected:
+    void SetUp() override {
+        form.show();
+        ASSERT_TRUE(testing_support::activate(form.window()));
+        testing_support::handle_messages();
+    }
+};
+
+TEST_F(ShownToolkitTest, WindowHasADialogBorderAndTheDesignedClientArea) {
+    const HWND window = form.window();
+    EXPECT_EQ(form.client_width(), 400);
+    EXPECT_EQ(form.client_height(), 200);
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);  // not resizable
+    EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+    // No caption icon: none of its own, none of its class.
+    EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), 0);
+    EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_EQ(GetClassLongPtrW(window, GCLP_HICON), 0u);
+    EXPECT_EQ(GetClassLongPtrW(window, GCLP_HICONSM), 0u);
+    // The system menu closes, and offers neither size nor maximise.
+    const HMENU menu = GetSystemMenu(window, FALSE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED), 0u);
+    for (const UINT command : {SC_SIZE, SC_MAXIMIZE, SC_MINIMIZE}) {
+        const UINT state = GetMenuState(menu, command, MF_BYCOMMAND);
+        EXPECT_TRUE(state == static_cast<UINT>(-1) || (state & (MF_GRAYED | MF_DISABLED)))
+            << "command " << command;
+    }
+    // The outer size is the client area with the frame the system adds for this style.
+    RECT outer{0, 0, 400, 200};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(style), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+    EXPECT_EQ(form.width(), outer.right - outer.left);
+    EXPECT_EQ(form.height(), outer.bottom - outer.top);
+    EXPECT_EQ(form.TForm::caption(), "Prueba");
+    EXPECT_EQ(form.left(), 50);
+    form.set_left(-30);
+    form.set_top(70);
+    EXPECT_EQ(form.left(), -30);
+    EXPECT_EQ(form.top(), 70);
+}
+
+TEST_F(ToolkitTest, AutoSizeLabelFitsItsNewCaption) {
+    const auto& native = form.caption->native();
+    EXPECT_EQ(form.caption->width(), 50);  // as stored, until the caption changes
+    EXPECT_EQ(form.caption->height(), 20);
+    form.caption->set_caption("Un texto bastante más largo");
+    EXPECT_EQ(form.caption->width(),
+              toolkit::win32::text_width(native.font, L"Un texto bastante más largo"));
+    EXPECT_EQ(form.caption->height(), toolkit::win32::text_height(native.font));
+    EXPECT_EQ(form.caption->caption(), "Un texto bastante más largo");
+    EXPECT_EQ(text_of(native.handle), L"Un texto bastante más largo");
+
+    form.status->set_caption("Un texto bastante más largo que la etiqueta de estado");
+    EXPECT_EQ(form.status->width(), 300);
+    EXPECT_EQ(form.status->height(), 32);
+}
+
+TEST_F(ShownToolkitTest, LabelsAreOpaqueOnTheirColoursAndShowAmpersands) {
+    const HWND status = handle_of(form.status);
+    const LONG style = GetWindowLongW(status, GWL_STYLE);
+    EXPECT_EQ(style & SS_TYPEMASK, SS_LEFTNOWORDWRAP);  // left-aligned, one line, clipped
+    EXPECT_TRUE(style & SS_NOPREFIX);
+    EXPECT_EQ(form.status->native().background_colour, GetSysColor(COLOR_INFOTEXT));
+    EXPECT_EQ(form.caption->native().background_colour, RGB(0, 0, 255));
+    EXPECT_EQ(form.status->native().text_colour, RGB(255, 255, 0));
+
+    form.status->set_caption("A & B");
+    form.status->repaint();
+    // The label's whole rectangle is filled: its corner far from the text has its background.
+    const HDC context = GetDC(status);
+    EXPECT_EQ(GetPixel(context, 299, 31), GetSysColor(COLOR_INFOTEXT));
+    ReleaseDC(status, context);
+    EXPECT_EQ(form.status->caption(), "A & B");
+}
+
+TEST_F(ShownToolkitTest, RepaintPaintsBeforeReturning) {
+    PaintRecorder recorder(handle_of(form.status));
+    // No message is handled here, as during a read-speed test.
+    form.status->set_caption("Leyendo del fichero 6144 bytes.");
+    form.status->repaint();
+    EXPECT_EQ(recorder.painted, std::vector<std::wstring>{L"Leyendo del fichero 6144 bytes."});
+}
+
+// A clipped text is offered whole as the label's tooltip; one that fits has none.
+TEST_F(ToolkitTest, ClippedLabelShowsItsWholeTextAsTooltip) {
+    const auto& native = form.status->native();
+    ASSERT_NE(native.tooltip, nullptr);
+    const auto tip_of = [&]() -> std::wstring {
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.hwnd = form.window();
+        tool.uId = reinterpret_cast<UINT_PTR>(native.handle);
+        std::wstring text(1024, L'\0');
+        tool.lpszText = text.data();
+        if (!SendMessageW(native.tooltip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
+            return L"(none)";
+        SendMessageW(native.tooltip, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+        return text.c_str();
+    };
+    EXPECT_EQ(tip_of(), L"(none)");
+    const std::string long_text = "16957446 KBytes / 12.01 segundos=1411826 KB/s, y algo más";
+    form.status->set_caption(long_text);
+    ASSERT_GT(toolkit::win32::text_width(native.font, to_wide(long_text)), 300);
+    EXPECT_EQ(tip_of(), to_wide(long_text));
+    EXPECT_EQ(text_of(native.handle), to_wide(long_text));  // the whole text, also clipped
+    form.status->set_caption("Corto");
+    EXPECT_EQ(tip_of(), L"(none)");
+}
+
+TEST_F(ToolkitTest, EditNotifiesEveryChangeOnce) {
+    std::vector<std::string> seen;
+    form.on_field_change = [&] { seen.push_back(form.field->text()); };
+    const HWND field = handle_of(form.field);
+
+    form.field->set_text("500");  // unchanged: no notification
+    form.field->set_text("12");
+    SetFocus(field);
+    SendMessageW(field, EM_SETSEL, 2, 2);
+    SendMessageW(field, WM_CHAR, L'3', 1);
+    SendMessageW(field, WM_CHAR, VK_BACK, 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"12", "123", "12"}));
+}
+
+TEST_F(ToolkitTest, EditKeepsUnicodeAndLongTexts) {
+    const std::string text =
+        "C:\\Дані\\数据\\ficheros de prueba\\" + std::string(400, 'x') + ".bin";
+    form.field->set_text(text);
+    EXPECT_EQ(form.field->text(), text);
+}
+
+TEST_F(ToolkitTest, CtrlASelectsTheWholeText) {
+    const HWND field = handle_of(form.field);
+    SetFocus(field);
+    SendMessageW(field, EM_SETSEL, 1, 1);
+    SendMessageW(field, WM_CHAR, 0x01, 1);  // what Ctrl+A types
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 3u);
+    EXPECT_EQ(form.field->text(), "500");
+}
+
+// A handler that rewrites the text, as a field that only takes some texts does.
+struct RewriteCase {
+    const char* name;
+    const char* start;
+    int caret;
+    const wchar_t* typed;
+    const char* shown;
+    int caret_after;
+};
+
+TEST_F(ToolkitTest, RewriteFromTheHandlerSettlesAndPlacesTheCaret) {
+    const RewriteCase rows[] = {
+        {"refused at the end", "500", 3, L"0", "500", 3},
+        {"refused in the middle", "500", 1, L"7", "500", 1},
+        {"refused at the start", "500", 0, L"-", "500", 0},
+        {"accepted and shortened", "5", 0, L"00", "5", 0},
+        {"accepted as typed", "5", 1, L"0", "50", 2},
+    };
+    const HWND field = handle_of(form.field);
+    for (const RewriteCase& row : rows) {
+        form.on_field_change = [] {};
+        form.field->set_text(row.start);
+        int calls = 0;
+        // Takes numbers up to 999 in plain form; anything else gives way to the last taken.
+        std::string last_taken = row.start;
+        form.on_field_change = [&] {
+            ++calls;
+            const std::string text = form.field->text();
+            char* end = nullptr;
+            const long value = std::strtol(text.c_str(), &end, 10);
+            if (!text.empty() && *end == '\0' && value > 0 && value < 1000)
+                last_taken = std::to_string(value);
+            form.field->set_text(last_taken);
+        };
+        SetFocus(field);
+        SendMessageW(field, EM_SETSEL, row.caret, row.caret);
+        testing_support::handle_messages();  // the caret as the person leaves it
+        for (const wchar_t* key = row.typed; *key != 0; ++key)
+            SendMessageW(field, WM_CHAR, *key, 1);
+
+        EXPECT_EQ(form.field->text(), row.shown) << row.name;
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(static_cast<int>(end), row.caret_after) << row.name;
+        EXPECT_EQ(start, end) << row.name;
+        // Each key: the change, and at most one rewrite.
+        EXPECT_LE(calls, 2 * static_cast<int>(std::wstring_view(row.typed).size())) << row.name;
+    }
+}
+
+TEST_F(ShownToolkitTest, ErrorInHandlerShowsTheReportAndTheProgramGoesOn) {
+    int clicks = 0;
+    form.on_button_click = [&] {
+        ++clicks;
+        throw std::runtime_error("I/O error 32");
+    };
+    struct Seen {
+        std::wstring caption;
+        std::wstring text;
+        bool stop_icon = false;
+        bool only_ok = false;
+        bool owner_disabled = false;
+    } seen;
+    const auto read_and_close = [&](HWND box) {
+        seen.caption = text_of(box);
+        seen.text = text_of(GetDlgItem(box, 0xFFFF));  // the message box's text
+        seen.stop_icon = shows_icon(box, IDI_HAND);
+        seen.only_ok = GetDlgItem(box, IDOK) != nullptr && GetDlgItem(box, IDCANCEL) == nullptr &&
+                       GetDlgItem(box, IDYES) == nullptr;
+        seen.owner_disabled =
+            GetWindow(box, GW_OWNER) == form.window() && !IsWindowEnabled(form.window());
+        SendMessageW(box, WM_COMMAND, IDOK, 0);
+    };
+    {
+        const testing_support::ModalHandler handler(read_and_close);
+        SendMessageW(handle_of(form.button), BM_CLICK, 0, 0);
+        EXPECT_TRUE(handler.handled());
+    }
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(seen.caption, to_wide(toolkit::application_title()));
+    EXPECT_EQ(seen.text, L"I/O error 32.");
+    EXPECT_TRUE(seen.stop_icon);
+    EXPECT_TRUE(seen.only_ok);
+    EXPECT_TRUE(seen.owner_disabled);  // the window takes no input meanwhile
+
+    // The window still works: the next click runs the handler again.
+    EXPECT_TRUE(IsWindowEnabled(form.window()));
+    const testing_support::ModalHandler handler(read_and_close);
+    SendMessageW(handle_of(form.button), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_TRUE(handler.handled());
+}
+
+TEST_F(ToolkitTest, ReportShowsTheMessageAsPlainText) {
+    form.on_button_click = [] { throw std::runtime_error("<b>x</b> & &y"); };
+    std::wstring text;
+    const testing_support::ModalHandler handler([&](HWND box) {
+        text = text_of(GetDlgItem(box, 0xFFFF));
+        SendMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageW(handle_of(form.button), BM_CLICK, 0, 0);
+    EXPECT_EQ(text, L"<b>x</b> & &y.");
+}
+
+// Enter (either key) and Space click the focused push button, and only that one; Escape does
+// nothing. The keys go through the thread's queue, where the dialog manager takes them.
+TEST_F(ShownToolkitTest, KeyboardClicksTheFocusedButton) {
+    int clicks = 0;
+    form.on_button_click = [&] { ++clicks; };
+    const HWND button = handle_of(form.button);
+    const HWND other = handle_of(form.other_button);
+    struct Key {
+        const char* name;
+        UINT code;
+        bool extended;
+    };
+    for (const Key key : {Key{"Enter", VK_RETURN, false}, Key{"keypad Enter", VK_RETURN, true},
+                          Key{"Space", VK_SPACE, false}}) {
+        SetFocus(button);
+        testing_support::press_key(button, key.code, key.extended);
+        EXPECT_EQ(clicks, 1) << key.name;
+        EXPECT_EQ(form.other_clicks, 0) << key.name;
+        SetFocus(other);
+        testing_support::press_key(other, key.code, key.extended);
+        EXPECT_EQ(clicks, 1) << key.name;
+        EXPECT_EQ(form.other_clicks, 1) << key.name;
+        clicks = 0;
+        form.other_clicks = 0;
+    }
+    // Enter in the edit field clicks nothing.
+    SetFocus(handle_of(form.field));
+    testing_support::press_key(handle_of(form.field), VK_RETURN);
+    for (const HWND focused : {handle_of(form.field), button}) {
+        SetFocus(focused);
+        testing_support::press_key(focused, VK_ESCAPE);
+        EXPECT_TRUE(IsWindowVisible(form.window()));
+    }
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(form.other_clicks, 0);
+}
+
+// The focused button shows the system's dotted rectangle from the start, not only after Alt.
+TEST_F(ShownToolkitTest, FocusedButtonLooksDifferent) {
+    const HWND button = handle_of(form.button);
+    EXPECT_EQ(SendMessageW(button, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS, 0);
+    SetFocus(handle_of(form.field));
+    toolkit::win32::paint_now(button);
+    const std::vector<COLORREF> unfocused = grab(button);
+    SetFocus(button);
+    toolkit::win32::paint_now(button);
+    const std::vector<COLORREF> focused = grab(button);
+    ASSERT_EQ(unfocused.size(), focused.size());
+    int different = 0;
+    for (std::size_t i = 0; i < focused.size(); ++i)
+        if (focused[i] != unfocused[i]) ++different;
+    // A dotted rectangle inside the face: about half of its outline's pixels.
+    EXPECT_GE(different, (100 + 40) / 2) << "pixels that differ with the focus";
+}
+
+TEST_F(ShownToolkitTest, TabWalksTheTabStopsInTheirOrderAndSkipsTheSpinButton) {
+    EXPECT_EQ(GetFocus(), handle_of(form.field));  // the first one, once the window is active
+    const HWND chain[] = {handle_of(form.button), handle_of(form.other_button),
+                          handle_of(form.field)};
+    for (const HWND next : chain) {
+        testing_support::press_key(GetFocus(), VK_TAB);
+        EXPECT_EQ(GetFocus(), next);
+    }
+    EXPECT_FALSE(GetWindowLongW(handle_of(form.spin), GWL_STYLE) & WS_TABSTOP);
+}
+
+TEST_F(ShownToolkitTest, SpinNeverTakesTheFocus) {
+    const HWND spin = handle_of(form.spin);
+    ASSERT_EQ(GetFocus(), handle_of(form.field));
+    testing_support::click(spin, kUpHalf.x, kUpHalf.y);
+    testing_support::handle_messages();
+    EXPECT_EQ(GetFocus(), handle_of(form.field));
+    EXPECT_EQ(form.ups, 1);
+    SetFocus(spin);  // even when asked
+    EXPECT_EQ(GetFocus(), handle_of(form.field));
+}
+
+// Without the message loop running in between, no repeat can come: only the release counts.
+TEST_F(ShownToolkitTest, SpinStepsOnAReleaseInsideThePressedHalf) {
+    struct Row {
+        const char* name;
+        POINT press;
+        POINT release;
+        int ups;
+        int downs;
+    };
+    const Row rows[] = {
+        {"up half", kUpHalf, kUpHalf, 1, 0},
+        {"down half", kDownHalf, kDownHalf, 0, 1},
+        {"top pixel row", {0, 0}, {23, 28}, 1, 0},
+        {"bottom pixel row", {23, 57}, {0, 29}, 0, 1},
+        {"released in the other half", kUpHalf, kDownHalf, 0, 0},
+        {"released outside", kDownHalf, kOutside, 0, 0},
+    };
+    const HWND spin = handle_of(form.spin);
+    for (const Row& row : rows) {
+        form.ups = form.downs = 0;
+        testing_support::mouse_down(spin, row.press.x, row.press.y);
+        EXPECT_EQ(GetCapture(), spin) << row.name;
+        testing_support::mouse_move(spin, row.release.x, row.release.y);
+        testing_support::mouse_up(spin, row.release.x, row.release.y);
+        EXPECT_EQ(GetCapture(), nullptr) << row.name;
+        EXPECT_EQ(form.ups, row.ups) << row.name;
+        EXPECT_EQ(form.downs, row.downs) << row.name;
+    }
+    form.ups = form.downs = 0;
+    SendMessageW(spin, WM_RBUTTONDOWN, MK_RBUTTON, testing_support::client_point(12, 14));
+    SendMessageW(spin, WM_RBUTTONUP, 0, testing_support::client_point(12, 14));
+    EXPECT_EQ(form.ups + form.downs, 0) << "right button";
+}
+
+TEST_F(ShownToolkitTest, SpinRepeatsAfter400ThenEvery100Milliseconds) {
+    const HWND spin = handle_of(form.spin);
+    const ULONGLONG pressed = GetTickCount64();
+    testing_support::mouse_down(spin, kDownHalf.x, kDownHalf.y);
+    testing_support::handle_messages_for(350);
+    EXPECT_EQ(form.downs, 0) << "a repeat before 400 ms";
+    testing_support::handle_messages_for(650);
+    const int repeats = form.downs;
+    const ULONGLONG held = GetTickCount64() - pressed;
+    EXPECT_LE(repeats, most_repeats(held)) << repeats << " repeats in " << held << " ms";
+    // Timers may fire late on a busy machine, so fewer are allowed, within reason.
+    EXPECT_GE(repeats, 3) << repeats << " repeats in " << held << " ms";
+
+    testing_support::mouse_up(spin, kDownHalf.x, kDownHalf.y);
+    EXPECT_EQ(form.downs, repeats + 1);  // the release inside adds one
+    testing_support::handle_messages_for(300);
+    EXPECT_EQ(form.downs, repeats + 1);  // and the repeats have stopped
+    EXPECT_EQ(form.ups, 0);
+}
+
+TEST_F(ShownToolkitTest, SpinRepeatsPauseWhileThePointerIsOutside) {
+    const HWND spin = handle_of(form.spin);
+    testing_support::mouse_down(spin, kUpHalf.x, kUpHalf.y);
+    testing_support::mouse_move(spin, kDownHalf.x, kDownHalf.y);
+    testing_support::handle_messages_for(700);
+    EXPECT_EQ(form.ups, 0);
+
+    testing_support::mouse_move(spin, kUpHalf.x, kUpHalf.y);
+    EXPECT_TRUE(testing_support::handle_messages_until([&] { return form.ups >= 1; }));
+
+    testing_support::mouse_move(spin, kOutside.x, kOutside.y);
+    testing_support::handle_messages();
+    const int before_release = form.ups;
+    testing_support::mouse_up(spin, kOutside.x, kOutside.y);
+    EXPECT_EQ(form.ups, before_release);
+    EXPECT_EQ(form.downs, 0);
+}
+
+// Whatever takes the mouse away (here another window's capture) ends the press: no more steps.
+TEST_F(ShownToolkitTest, SpinPressEndsWhenTheCaptureGoes) {
+    const HWND spin = handle_of(form.spin);
+    testing_support::mouse_down(spin, kUpHalf.x, kUpHalf.y);
+    SetCapture(form.window());
+    ReleaseCapture();
+    testing_support::handle_messages_for(600);
+    testing_support::mouse_up(spin, kUpHalf.x, kUpHalf.y);
+    EXPECT_EQ(form.ups, 0);
+}
+
+TEST_F(ToolkitTest, AssistiveTechnologiesReadNamesRolesAndActions) {
+    const auto field = testing_support::read_accessible(handle_of(form.field));
+    ASSERT_TRUE(field.found);
+    EXPECT_EQ(field.name, L"Campo");
+    EXPECT_EQ(field.role, ROLE_SYSTEM_TEXT);
+    EXPECT_EQ(field.value, L"500");
+    // The caption comes right before the field it names.
+    EXPECT_EQ(GetWindow(handle_of(form.field), GW_HWNDPREV), handle_of(form.caption));
+
+    const auto status = testing_support::read_accessible(handle_of(form.status));
+    EXPECT_EQ(status.role, ROLE_SYSTEM_STATUSBAR);
+    EXPECT_EQ(status.name, L"Esperando");
+    form.status->set_caption("Fichero no existente");
+    EXPECT_EQ(testing_support::read_accessible(handle_of(form.status)).name,
+              L"Fichero no existente");
+
+    const HWND spin = handle_of(form.spin);
+    const auto spin_button = testing_support::read_accessible(spin);
+    EXPECT_EQ(spin_button.role, ROLE_SYSTEM_SPINBUTTON);
+    EXPECT_EQ(spin_button.children, 2);
+    const auto up = testing_support::read_accessible(spin, 1);
+    const auto down = testing_support::read_accessible(spin, 2);
+    EXPECT_EQ(up.name, L"Aumentar");
+    EXPECT_EQ(up.default_action, L"Aumentar");
+    EXPECT_EQ(up.role, ROLE_SYSTEM_PUSHBUTTON);
+    EXPECT_EQ(down.name, L"Disminuir");
+    EXPECT_EQ(down.default_action, L"Disminuir");
+    EXPECT_TRUE(testing_support::do_accessible_action(spin, 1));
+    EXPECT_TRUE(testing_support::do_accessible_action(spin, 2));
+    EXPECT_TRUE(testing_support::do_accessible_action(spin, 2));
+    testing_support::handle_messages();
+    EXPECT_EQ(form.ups, 1);
+    EXPECT_EQ(form.downs, 2);
+
+    EXPECT_EQ(testing_support::read_accessible(form.window()).name, L"Prueba");
+}
+
+TEST_F(ToolkitTest, CloseDestroysTheWindowOnceTheHandlerReturns) {
+    form.on_button_click = [&] { form.close(); };
+    SendMessageW(handle_of(form.button), BM_CLICK, 0, 0);
+    EXPECT_TRUE(testing_support::handle_messages_until([&] { return form.window() == nullptr; }));
+    // Only the program's main form ends the message loop.
+    MSG message{};
+    EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    toolkit::Application application(argc, argv);
+    return RUN_ALL_TESTS();
+}
