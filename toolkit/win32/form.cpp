@@ -68,6 +68,8 @@ LRESULT handle(TForm::Native& form, UINT message, WPARAM wparam, LPARAM lparam) 
             SetBkColor(context, GetSysColor(COLOR_WINDOW));
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
         }
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(form.font);
         // Around a button's corners the window shows through.
         case WM_CTLCOLORBTN:
             return reinterpret_cast<LRESULT>(form.background);

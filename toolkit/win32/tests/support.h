@@ -63,7 +63,7 @@ public:
     ModalHandler& operator=(const ModalHandler&) = delete;
     ~ModalHandler() {
         if (timer_ != 0) KillTimer(nullptr, timer_);
-        current_ = nullptr;
+        if (current_ == this) current_ = nullptr;
     }
 
     bool handled() const { return handled_; }
