@@ -275,6 +275,9 @@ void TForm::build_window(const WindowDesign& design) {
 
 namespace {
 
+// Between the border of an edit field and its text, each side, at the designed density.
+constexpr int kEditMargin = 2;
+
 // What every control of one form is built with.
 struct Builder {
     TForm::Native& form;
@@ -439,6 +442,15 @@ TComponent& TForm::build_control(const ControlDesign& design) {
     }
     TControl::Native& native = control->native();
     SendMessageW(native.handle, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
+    if (design.kind == ControlKind::Edit) {
+        // The margins the system derives from the font differ from one system to another
+        // (under Wine, a third of a character each side), and the fields are designed to hold
+        // their texts with little room to spare: a small fixed one, set after the font, which
+        // resets it.
+        const int margin = builder.scaled(kEditMargin);
+        SendMessageW(native.handle, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                     MAKELPARAM(margin, margin));
+    }
     if (GetWindowLongW(native.handle, GWL_STYLE) & WS_TABSTOP)
         native_->tab_chain.emplace_back(design.tab_order, native.handle);
     if (!design.caption_of.empty())

@@ -1,13 +1,17 @@
-// Runs the program and closes its window from outside, as a person or a UI-automation client
-// would, then returns the program's own exit code, which ctest checks:
-//   tarvesco_close_test PROGRAM HOW
-// HOW is "salir" (its Salir button pressed), "close-box" (the close request that the close box
-// sends), "alt-f4" (the key), or "system-menu" (Close chosen in the system menu).
+// Checks the program file from outside:
+//   tarvesco_program_test PROGRAM HOW
+// runs the program and closes its window as a person or a UI-automation client would, then
+// returns the program's own exit code, which ctest checks. HOW is "salir" (its Salir button
+// pressed), "close-box" (the close request that the close box sends), "alt-f4" (the key), or
+// "system-menu" (Close chosen in the system menu).
+//   tarvesco_program_test PROGRAM resources
+// checks the program's icon and manifest.
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -46,12 +50,43 @@ int fail(const char* why) {
     return 2;
 }
 
+// The icon is the program's first, 32 x 32 in 16 colours; the manifest declares the program
+// aware of the screen's density.
+int check_resources(const wchar_t* program) {
+    const HMODULE file =
+        LoadLibraryExW(program, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (file == nullptr) return fail("the program file cannot be read");
+    // An icon group: a header of three 16-bit words, then 14-byte entries.
+    const HRSRC group = FindResourceW(file, MAKEINTRESOURCEW(1), RT_GROUP_ICON);
+    if (group == nullptr) return fail("no icon 1");
+    const auto* icons = static_cast<const unsigned char*>(LockResource(LoadResource(file, group)));
+    const unsigned count = icons[4] | icons[5] << 8;
+    bool small_icon = false;
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned char* entry = icons + 6 + 14 * i;
+        const unsigned bits = entry[6] | entry[7] << 8;
+        if (entry[0] == 32 && entry[1] == 32 && (entry[2] == 16 || bits == 4)) small_icon = true;
+    }
+    if (!small_icon) return fail("icon 1 has no 32 x 32 image of 16 colours");
+    const HRSRC manifest = FindResourceW(file, MAKEINTRESOURCEW(1), RT_MANIFEST);
+    if (manifest == nullptr) return fail("no manifest");
+    const std::string text(static_cast<const char*>(LockResource(LoadResource(file, manifest))),
+                           SizeofResource(file, manifest));
+    for (const char* setting :
+         {"<dpiAware", "Microsoft.Windows.Common-Controls", "<longPathAware", "asInvoker"})
+        if (text.find(setting) == std::string::npos) return fail(setting);
+    std::puts("icon and manifest as they should be");
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3)
-        return fail("usage: tarvesco_close_test PROGRAM salir|close-box|alt-f4|system-menu");
+        return fail(
+            "usage: tarvesco_program_test PROGRAM salir|close-box|alt-f4|system-menu|resources");
     const std::wstring how = argv[2];
+    if (how == L"resources") return check_resources(argv[1]);
     std::wstring command_line = std::wstring(L"\"") + argv[1] + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
