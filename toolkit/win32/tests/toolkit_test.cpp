@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -744,6 +745,26 @@ TEST_F(ShownToolkitTest, SpinPressEndsWhenTheCaptureGoes) {
     testing_support::handle_messages_for(600);
     testing_support::mouse_up(spin, kUpHalf.x, kUpHalf.y);
     EXPECT_EQ(form.ups, 0);
+}
+
+std::vector<HWND> renamed;  // the windows whose accessible name changed, as reported
+
+void CALLBACK note_name_change(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                               DWORD) {
+    if (object == OBJID_CLIENT && child == CHILDID_SELF) renamed.push_back(window);
+}
+
+// A screen reader learns of each new status text from the system's event.
+TEST_F(ToolkitTest, NewStatusTextIsAnnounced) {
+    const HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, note_name_change,
+                        GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    renamed.clear();
+    form.status->set_caption("Fichero no existente");
+    testing_support::handle_messages_until([] { return !renamed.empty(); }, 2000);
+    UnhookWinEvent(hook);
+    EXPECT_NE(std::find(renamed.begin(), renamed.end(), handle_of(form.status)), renamed.end());
 }
 
 TEST_F(ToolkitTest, AssistiveTechnologiesReadNamesRolesAndActions) {

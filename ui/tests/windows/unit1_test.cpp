@@ -732,6 +732,8 @@ TEST_F(Unit1Test, FileDialogConfirmCancelAndRemember) {
         std::wstring name_field;
         RECT bounds{};
         bool owner_disabled = false;
+        LRESULT file_types = -1;
+        bool read_only_box = false;
     } seen;
     // Looks at the dialog, then confirms `file` in it, or cancels when there is none.
     const auto choose = [&seen, &form](std::optional<std::wstring> file) {
@@ -742,6 +744,9 @@ TEST_F(Unit1Test, FileDialogConfirmCancelAndRemember) {
             seen.name_field = name;
             GetWindowRect(dialog, &seen.bounds);
             seen.owner_disabled = !IsWindowEnabled(window_of(form));
+            // No list of file types; the open-as-read-only box shows.
+            seen.file_types = SendDlgItemMessageW(dialog, cmb1, CB_GETCOUNT, 0, 0);
+            seen.read_only_box = IsWindowVisible(GetDlgItem(dialog, chx1)) != FALSE;
             if (file) {
                 // As a person does: the full path into the name field, then Open.
                 SendMessageW(dialog, CDM_SETCONTROLTEXT, cmb13,
@@ -760,6 +765,8 @@ TEST_F(Unit1Test, FileDialogConfirmCancelAndRemember) {
     EXPECT_TRUE(handler->handled());
     EXPECT_EQ(seen.title, L"Elige un fichero");
     EXPECT_TRUE(seen.owner_disabled);  // modal
+    EXPECT_EQ(seen.file_types, 0);
+    EXPECT_TRUE(seen.read_only_box);
     const int width = seen.bounds.right - seen.bounds.left;
     const int height = seen.bounds.bottom - seen.bounds.top;
     EXPECT_EQ(seen.bounds.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
