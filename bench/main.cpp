@@ -441,7 +441,7 @@ int run_benchmark(const Options& options) {
         window = parse_window_figures(read_file(options.window_figures));
     }
     ::setenv("LC_ALL", "C", 1);  // dd's and fio's reports in the form the parsers read
-    remove_scratch_files_on_signals();
+    clean_up_on_stopping_signals();
     const Machine machine = describe_machine(options.folder);
     say("Read benchmark on " + machine.processor + ", " + std::to_string(machine.cores) +
         " cores, " + machine.kernel + ", files in " + options.folder + " (" + machine.file_system +

@@ -5,14 +5,7 @@
 //
 // It runs under an X server with no window manager (xvfb-run), which it watches itself: the
 // moment of mapping is when the server reports it, and nothing is added to either program.
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/pidfd.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -32,12 +25,12 @@
 #include <vector>
 
 #include "bench/machine.h"
+#include "bench/process.h"
 #include "bench/report.h"
+#include "bench/scratch_files.h"
 #include "bench/stats.h"
 #include "bench/window_figures.h"
 #include "bench/x_watch.h"
-
-extern char** environ;
 
 namespace bench {
 namespace {
@@ -103,23 +96,6 @@ Options parse_options(int argc, char** argv) {
 
 // --- One start of one program ------------------------------------------------------------
 
-// The process being measured, for the stopping signals: it must not outlive the benchmark.
-volatile std::sig_atomic_t running_child = 0;
-
-void kill_child_and_reraise(int signal_number) {
-    if (running_child > 0) ::kill(static_cast<pid_t>(running_child), SIGKILL);
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
-}
-
-void kill_child_on_signals() {
-    struct sigaction action {};
-    action.sa_handler = kill_child_and_reraise;
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-        ::sigaction(signal_number, &action, nullptr);
-    }
-}
-
 // Resident memory as the kernel splits it, in KiB, from /proc/PID/status.
 struct Resident {
     double anonymous = 0;
@@ -145,96 +121,6 @@ struct Start {
     double cpu_milliseconds = 0;      // user and system, over the whole life
     Resident settled;                 // as the window has been up for the settling time
     XWatch::Size size;
-};
-
-// Owns a started process until it has been waited for; kills it if anything goes wrong.
-class Child {
-public:
-    explicit Child(const std::vector<std::string>& argv) {
-        output_ = ::memfd_create("output", MFD_CLOEXEC);
-        if (output_ < 0) throw std::runtime_error(std::string("memfd: ") + std::strerror(errno));
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, output_, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, output_, STDERR_FILENO);
-        std::vector<char*> arguments;
-        for (const auto& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
-        arguments.push_back(nullptr);
-
-        started_ = monotonic_nanoseconds();
-        const int error =
-            ::posix_spawn(&pid_, arguments[0], &actions, nullptr, arguments.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (error != 0) {
-            ::close(output_);
-            throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
-        }
-        running_child = pid_;
-        process_fd_ = ::pidfd_open(pid_, 0);
-        if (process_fd_ < 0) {
-            const int open_error = errno;
-            end_by_force();
-            ::close(output_);
-            throw std::runtime_error(std::string("pidfd_open: ") + std::strerror(open_error));
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child() {
-        if (pid_ > 0) end_by_force();
-        ::close(process_fd_);
-        ::close(output_);
-    }
-
-    pid_t pid() const { return pid_; }
-    int process_fd() const { return process_fd_; }
-    std::int64_t started() const { return started_; }
-
-    // Whether it ends within `milliseconds`.
-    bool ends_within(int milliseconds) const {
-        pollfd watched{.fd = process_fd_, .events = POLLIN, .revents = 0};
-        for (;;) {
-            const int ready = ::poll(&watched, 1, milliseconds);
-            if (ready >= 0) return ready > 0;
-            if (errno != EINTR)
-                throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
-        }
-    }
-
-    // Collects it, once it has ended.
-    rusage reap(int& status) {
-        rusage usage{};
-        while (::wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
-        }
-        pid_ = 0;
-        running_child = 0;
-        return usage;
-    }
-
-    // What it wrote to its standard output and error.
-    std::string output() const {
-        std::string text;
-        char chunk[4096];
-        for (off_t at = 0;;) {
-            const ssize_t got = ::pread(output_, chunk, sizeof chunk, at);
-            if (got <= 0) break;
-            text.append(chunk, static_cast<std::size_t>(got));
-            at += got;
-        }
-        return text;
-    }
-
-private:
-    void end_by_force() {
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        reap(status);
-    }
-
-    pid_t pid_ = 0;
-    int process_fd_ = -1;
-    int output_ = -1;
-    std::int64_t started_ = 0;
 };
 
 std::string quoted_output(const Child& child) {
@@ -269,12 +155,12 @@ Start start_once(XWatch& watch, const std::vector<std::string>& argv, int settle
         throw std::runtime_error(argv[0] + " did not end within 10 s of its window being closed" +
                                  quoted_output(child));
     }
-    int status = 0;
-    const rusage usage = child.reap(status);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const Child::Ended ended = child.wait();
+    if (ended.exit_code != 0) {
         throw std::runtime_error(argv[0] + " did not end with exit code 0 on closing" +
                                  quoted_output(child));
     }
+    const rusage& usage = ended.usage;
     start.peak_kib = static_cast<double>(usage.ru_maxrss);
     const auto milliseconds = [](const timeval& time) {
         return static_cast<double>(time.tv_sec) * 1000 + static_cast<double>(time.tv_usec) / 1000;
@@ -441,7 +327,7 @@ std::string summary_markdown(const Figures& figures, const Options& options,
 }
 
 int run_benchmark(const Options& options) {
-    kill_child_on_signals();
+    clean_up_on_stopping_signals();
     XWatch watch;
     const std::string server = watch.server_description();
     say("Window benchmark: " + options.program + " against " + options.minimal + ", X server " +
