@@ -3,7 +3,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/mman.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,7 +54,10 @@ Child::Child(const std::vector<std::string>& argv) {
         throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
     }
     running_child = pid_;
-    process_fd_ = ::pidfd_open(pid_, 0);
+    // Through syscall(2), not <sys/pidfd.h>: Debian 12's C library headers up to
+    // 2.36-9+deb12u14 declare pidfd_open without C linkage, and a call through them does not
+    // link (bench_process_tests builds this file against such a header).
+    process_fd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
     if (process_fd_ < 0) {
         const int open_error = errno;
         end_by_force();
