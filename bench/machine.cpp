@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include "bench/process.h"
-#include "bench/scratch_files.h"
 
 namespace bench {
 namespace {
@@ -34,6 +33,12 @@ std::string processor_model() {
     return "unknown";
 }
 
+}  // namespace
+
+std::string clock_source() {
+    return read_first_line("/sys/devices/system/clocksource/clocksource0/current_clocksource");
+}
+
 std::string version_of(const std::string& program) {
     try {
         return first_line(output_of({program, "--version"}));
@@ -42,9 +47,7 @@ std::string version_of(const std::string& program) {
     }
 }
 
-}  // namespace
-
-Machine describe_machine(const std::string& folder) {
+Machine describe_machine() {
     Machine machine;
     machine.processor = processor_model();
     machine.cores = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
@@ -53,17 +56,12 @@ Machine describe_machine(const std::string& folder) {
     utsname names{};
     ::uname(&names);
     machine.kernel = std::string(names.sysname) + " " + names.release;
-    machine.file_system = file_system_name(folder);
-    machine.clock_source =
-        read_first_line("/sys/devices/system/clocksource/clocksource0/current_clocksource");
 #if defined(__clang__)
     machine.compiler = "clang " __clang_version__;
 #else
     machine.compiler = "g++ " __VERSION__;
 #endif
     machine.build_type = TARVESCO_BUILD_TYPE;
-    machine.dd_version = version_of("dd");
-    machine.fio_version = version_of("fio");
     const std::time_t now = std::time(nullptr);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));

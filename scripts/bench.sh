@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the optimised program and runs the benchmarks: scripts/bench.sh [option...]
 # First the window benchmark, under a virtual X server: the program's start-up time and peak
-# memory against a minimal Qt Widgets window (docs/bench-window.md, its ratios in
-# docs/bench-window.tsv). Then the read benchmark, whose options these are (--help lists
-# them): it prints every figure, and writes the summary docs/bench-read.md with the window's
-# ratios in it, its data docs/bench-read.tsv and the plot docs/bench-read.png.
+# memory against a minimal Qt Widgets window (its ratios in docs/bench-window.tsv). Then the
+# read benchmark, whose options these are (--help lists them), with the window's ratios in
+# its table (its data in docs/bench-read.tsv, plotted to docs/bench-read.png). Each prints
+# every figure and writes its summary into its own section of docs/benchmarks.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
