@@ -137,6 +137,6 @@ wine_32bit_reason() {
         echo "this machine's kernel does not execute 32-bit x86 programs"
     elif [ ! -x "$WINE32" ]; then
         echo "no 32-bit Wine is installed ($WINE32: package wine32:i386, left to the" \
-            "machine's owner, as it needs dpkg's i386 architecture and some 300 packages)"
+            "machine's owner, as it needs dpkg's i386 architecture and brings about 190 packages)"
     fi
 }
