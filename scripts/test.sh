@@ -1,22 +1,48 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: scripts/test.sh [preset]. The presets are "default",
-# "asan" (AddressSanitizer and UndefinedBehaviorSanitizer), and "ci" and "ci-asan", the same
-# two with warnings as errors.
+# Builds everything and runs every test: scripts/test.sh [what]
+#   default      the Linux program (the default)
+#   asan         the same under AddressSanitizer and UndefinedBehaviorSanitizer
+#   windows      both Windows programs (presets windows-x86 and windows-x64), their tests
+#                under Wine on a virtual display; the 32-bit ones only where this machine can
+#                run them
+#   ci, ci-asan, ci-windows   the same three with warnings as errors, as CI builds them
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
-preset=${1:-default}
-case $preset in
-    default | asan | ci | ci-asan) ;;
+what=${1:-default}
+case $what in
+    default | asan | ci | ci-asan)
+        ensure_packages "${BUILD_PACKAGES[@]}"
+        ensure_locale es_ES.UTF-8
+        cmake --preset "$what" >/dev/null
+        cmake --build --preset "$what"
+        ctest --preset "$what"
+        exit 0
+        ;;
+    windows) prefix= ;;
+    ci-windows) prefix=ci- ;;
     *)
-        echo "usage: scripts/test.sh [default|asan|ci|ci-asan]" >&2
+        echo "usage: scripts/test.sh [default|asan|windows|ci|ci-asan|ci-windows]" >&2
         exit 2
         ;;
 esac
-ensure_packages "${BUILD_PACKAGES[@]}"
-ensure_locale es_ES.UTF-8
 
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
-ctest --preset "$preset"
+ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}"
+for target in x86 x64; do
+    cmake --preset "${prefix}windows-$target" >/dev/null
+    cmake --build --preset "${prefix}windows-$target"
+done
+
+. scripts/wine-env.sh
+trap wine_env_stop EXIT
+wine_prefix_ready
+wine_display_start
+wine_server_start 60  # for the whole run; wine_env_stop ends it
+ctest --preset "${prefix}windows-x64"
+reason=$(wine_32bit_reason)
+if [ -z "$reason" ]; then
+    ctest --preset "${prefix}windows-x86"
+else
+    echo "${prefix}windows-x86: built, its tests not run: $reason"
+fi
