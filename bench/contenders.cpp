@@ -19,10 +19,6 @@
 namespace bench {
 namespace {
 
-double seconds_between(std::int64_t begin_nanoseconds, std::int64_t end_nanoseconds) {
-    return static_cast<double>(end_nanoseconds - begin_nanoseconds) / 1e9;
-}
-
 // The rchar count, and how many bytes reading it took (the kernel adds those afterwards).
 std::int64_t read_rchar(std::int64_t& bytes_of_this_read) {
     const int file = ::open("/proc/self/io", O_RDONLY | O_CLOEXEC);

@@ -1,63 +1,15 @@
 #include "bench/machine.h"
 
-#include <sys/utsname.h>
-#include <unistd.h>
-
 #include <ctime>
-#include <fstream>
-
-#include "bench/process.h"
 
 namespace bench {
-namespace {
-
-std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-std::string read_first_line(const std::string& path) {
-    std::ifstream file(path);
-    std::string line;
-    std::getline(file, line);
-    return line.empty() ? "unknown" : line;
-}
-
-std::string processor_model() {
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    for (std::string line; std::getline(cpuinfo, line);) {
-        if (line.starts_with("model name")) {
-            const auto colon = line.find(':');
-            if (colon != std::string::npos && colon + 2 <= line.size()) {
-                return line.substr(colon + 2);
-            }
-        }
-    }
-    return "unknown";
-}
-
-}  // namespace
-
-std::string clock_source() {
-    return read_first_line("/sys/devices/system/clocksource/clocksource0/current_clocksource");
-}
-
-std::string version_of(const std::string& program) {
-    try {
-        return first_line(output_of({program, "--version"}));
-    } catch (const std::exception&) {
-        return "not found";
-    }
-}
 
 Machine describe_machine() {
-    Machine machine;
-    machine.processor = processor_model();
-    machine.cores = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
-    machine.memory_gib = static_cast<double>(::sysconf(_SC_PHYS_PAGES)) *
-                         static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024 * 1024);
-    utsname names{};
-    ::uname(&names);
-    machine.kernel = std::string(names.sysname) + " " + names.release;
+    Machine machine = describe_host();
 #if defined(__clang__)
     machine.compiler = "clang " __clang_version__;
+#elif defined(__MINGW32__)
+    machine.compiler = "MinGW-w64 g++ " __VERSION__;
 #else
     machine.compiler = "g++ " __VERSION__;
 #endif

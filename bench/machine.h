@@ -20,12 +20,17 @@ struct Machine {
     std::vector<std::string> software;
 };
 
+// The machine as the system reports it, the build of this program and the date.
 Machine describe_machine();
 
-// The kernel's clock source: "tsc", "kvm-clock", ...
+// The processor, cores, memory and kernel (and on Windows what else the figures depend on),
+// from each system's own file: machine_linux.cpp, windows/machine_windows.cpp.
+Machine describe_host();
+
+// On Linux, the kernel's clock source: "tsc", "kvm-clock", ...
 std::string clock_source();
 
-// The first line of `program --version`, or "not found".
+// On Linux, the first line of `program --version`, or "not found".
 std::string version_of(const std::string& program);
 
 }  // namespace bench

@@ -4,11 +4,13 @@
 
 #include "bench/report.h"
 #include "bench/stats.h"
+#include "speedtest/platform.h"
 
 namespace bench {
 namespace {
 
-constexpr double kRunToLoopTarget = 0.97;
+constexpr double kRunToLoopTarget = 0.97;  // on Linux and on Windows alike
+const std::string kRunToLoopTargetText = "≥ " + fixed(kRunToLoopTarget, 2);
 constexpr double kHonestyTarget = 0.01;
 constexpr double kWindowTarget = 1.2;  // of start-up time and of peak memory
 
@@ -71,8 +73,7 @@ std::string read_summary(const ReadFindings& findings) {
 
     text += "\n" + std::string(kFiguresHeader);
     text += row("Run's rate / read(2) loop's", median_and_range(rates.to_loop[kRun], 3),
-                "≥ " + fixed(kRunToLoopTarget, 2),
-                verdict(median(rates.to_loop[kRun]) >= kRunToLoopTarget));
+                kRunToLoopTargetText, verdict(median(rates.to_loop[kRun]) >= kRunToLoopTarget));
     text +=
         row("Run's rate / the clock-testing loop's", median_and_range(rates.run_to_clock_loop, 3),
             "(what the run adds to its clock test)", "");
@@ -123,6 +124,39 @@ std::string read_summary(const ReadFindings& findings) {
                        window ? &window->startup : nullptr);
     text += window_row("Window: peak resident memory / minimal window with one line of text's",
                        window ? &window->peak_memory : nullptr);
+    return text + machine_line(findings.machine);
+}
+
+// --- The read benchmark of the Windows program -------------------------------------------
+
+std::string windows_read_summary(const WindowsReadFindings& findings) {
+    const std::string rounds = std::to_string(findings.run_to_loop.size());
+    std::string text =
+        "Reading a " + std::to_string(findings.mebibytes) + " MiB file from the cache in " +
+        std::to_string(speedtest::kRecordSize) + "-byte records, " + rounds +
+        " rounds: in each, the read-speed test and a bare loop of `ReadFile` calls read the "
+        "whole file one after the other, taking turns at going first, each timed around its "
+        "opening, reading and closing; the ratio of their rates is taken within the round, then "
+        "the median (and range) over the rounds.\n\n";
+    const double record_nanoseconds =
+        1e9 * static_cast<double>(speedtest::kRecordSize) / median(findings.loop_rates);
+    std::vector<double> loop_mebibytes_per_second;
+    for (const double rate : findings.loop_rates) loop_mebibytes_per_second.push_back(rate / kMiB);
+
+    text += kFiguresHeader;
+    text += row("Run's rate / `ReadFile` loop's, " + rounds + " rounds",
+                median_and_range(findings.run_to_loop, 3), kRunToLoopTargetText,
+                verdict(median(findings.run_to_loop) >= kRunToLoopTarget));
+    text += row("`ReadFile` loop's rate, MiB/s", median_and_range(loop_mebibytes_per_second, 0), "",
+                "");
+    text += row("A record read by the loop, ns", fixed(record_nanoseconds, 0), "", "");
+    text += row("The run's precise clock reading (performance counter), ns",
+                fixed(findings.precise_clock_nanoseconds, 1),
+                "(the start and end of the measured time)", "");
+    text += row("The run's coarse clock reading, ns", fixed(findings.coarse_clock_nanoseconds, 1),
+                "(before each record)", "");
+    text += row("`GetTickCount64`, ns", fixed(findings.tick_count_nanoseconds, 1),
+                "(what the coarse reading asks)", "");
     return text + machine_line(findings.machine);
 }
 
@@ -250,8 +284,12 @@ void publish(const std::string& summary, const std::string& folder, std::string_
     if (folder.empty()) return;
     const std::string page = folder + "/" + std::string(kPage);
     write_file(page, page_with_section(page, name, summary));
-    write_file(folder + "/" + data_name, data);
-    say("Written: " + page + " (" + std::string(name) + "'s section), " + folder + "/" + data_name);
+    std::string written = page + " (" + std::string(name) + "'s section)";
+    if (!data_name.empty()) {
+        write_file(folder + "/" + data_name, data);
+        written += ", " + folder + "/" + data_name;
+    }
+    say("Written: " + written);
 }
 
 }  // namespace bench

@@ -11,7 +11,7 @@
 #include "bench/machine.h"
 #include "bench/window_figures.h"
 
-// What the two benchmarks found, and the Markdown that shows it (docs/benchmarks.md).
+// What the benchmarks found, and the Markdown that shows it (docs/benchmarks.md).
 namespace bench {
 
 // --- The read benchmark ------------------------------------------------------------------
@@ -77,6 +77,24 @@ struct ReadFindings {
 
 std::string read_summary(const ReadFindings& findings);
 
+// --- The read benchmark of the Windows program -------------------------------------------
+
+// The read benchmark's central pair on Windows: the run through the Windows platform against
+// a bare loop of ReadFile calls of one record each, over the same cached file.
+struct WindowsReadFindings {
+    Machine machine;
+    int mebibytes = 0;                // of the file
+    std::vector<double> run_to_loop;  // the run's rate / the loop's, per round
+    std::vector<double> loop_rates;   // the loop's bytes per second, per round
+    // One reading of a clock, in nanoseconds: the run's precise and coarse readings, and the
+    // tick count that the coarse one asks whether time has moved on.
+    double precise_clock_nanoseconds = 0;
+    double coarse_clock_nanoseconds = 0;
+    double tick_count_nanoseconds = 0;
+};
+
+std::string windows_read_summary(const WindowsReadFindings& findings);
+
 // --- The window benchmark ----------------------------------------------------------------
 
 // The program, the yardstick, and the yardstick with one line of text: the last tells how
@@ -134,8 +152,8 @@ constexpr std::string_view kPage = "benchmarks.md";
 void check_page(const std::string& folder, std::string_view name);
 
 // Prints the summary; with a folder (not empty), also writes it into its section of the page
-// there, and `data` into the file `data_name` beside the page.
+// there, and, with a `data_name`, `data` into the file of that name beside the page.
 void publish(const std::string& summary, const std::string& folder, std::string_view name,
-             const std::string& data_name, const std::string& data);
+             const std::string& data_name = "", const std::string& data = "");
 
 }  // namespace bench

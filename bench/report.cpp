@@ -32,14 +32,15 @@ std::string median_and_range(const std::vector<double>& values, int decimals) {
 
 void say(const std::string& line) { std::cout << line << std::endl; }
 
+// In binary mode, so that a page read and written on Windows keeps its line ends.
 std::string read_file(const std::string& path) {
-    std::ifstream file(path);
+    std::ifstream file(path, std::ios::binary);
     if (!file) throw std::runtime_error("cannot read " + path);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 void write_file(const std::string& path, const std::string& content) {
-    std::ofstream file(path);
+    std::ofstream file(path, std::ios::binary);
     file << content;
     if (!file.flush()) throw std::runtime_error("cannot write " + path);
 }

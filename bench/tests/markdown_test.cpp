@@ -130,6 +130,30 @@ TEST(ReadSummary, EachVerdictAtItsTarget) {
     }
 }
 
+TEST(WindowsReadSummary, TheRunJudgedByTheReadBenchmarksTarget) {
+    WindowsReadFindings findings{.machine = machine({"x86_64 program"}, {}),
+                                 .mebibytes = 1024,
+                                 .run_to_loop = {0.97},
+                                 .loop_rates = {1024.0 * 1024 * 1024},
+                                 .precise_clock_nanoseconds = 96,
+                                 .coarse_clock_nanoseconds = 4,
+                                 .tick_count_nanoseconds = 3};
+    const std::string met = windows_read_summary(findings);
+    EXPECT_TRUE(row_of(met, "Run's rate").ends_with("| 0.970 (0.970 to 0.970) | ≥ 0.97 | met |"))
+        << met;
+    EXPECT_EQ(row_of(met, "A record read by the loop"),
+              "| A record read by the loop, ns | 5722 |  |  |")
+        << "6144 bytes at 1 GiB/s";
+    EXPECT_TRUE(
+        met.ends_with("\nMachine: CPU, 2 cores, 4.0 GiB; Linux 6.1; x86_64 program; g++ 12, "
+                      "Release; 2026-01-01 00:00 UTC.\n"))
+        << met;
+
+    findings.run_to_loop = {0.98, 0.969, 0.9};
+    EXPECT_TRUE(row_of(windows_read_summary(findings), "Run's rate")
+                    .ends_with("| 0.969 (0.900 to 0.980) | ≥ 0.97 | **missed** |"));
+}
+
 TEST(Summaries, EndWithTheMachineLine) {
     const std::string summary = read_summary(findings_that_meet_every_target());
     EXPECT_TRUE(summary.ends_with(
