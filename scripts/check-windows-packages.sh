@@ -44,9 +44,10 @@ expect() {
 msi_property() {
     msiinfo export "$1" Property | tr -d '\r' | awk -F '\t' -v name="$2" '$1 == name { print $2 }'
 }
-# msi_rows MSI TABLE: the rows, without the three header lines.
+# msi_rows MSI TABLE: the rows, without the three header lines. Run in the work folder, where
+# msiinfo writes the table's binary cells as files.
 msi_rows() {
-    msiinfo export "$1" "$2" | tr -d '\r' | tail -n +4
+    (cd "$work" && msiinfo export "$1" "$2") | tr -d '\r' | tail -n +4
 }
 
 shopt -s nullglob
