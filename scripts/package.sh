@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Builds the packages:
 #   scripts/package.sh           the Debian package; its path is the last line printed
-#   scripts/package.sh windows   both Windows programs (presets windows-x86 and windows-x64),
+#   scripts/package.sh windows [cmake option...]
+#                                both Windows programs (presets windows-x86 and windows-x64),
 #                                then for each an MSI installer and a portable zip, gathered in
 #                                build/windows-package/; the last four lines are their paths,
-#                                the x86 and x64 installers, then the x86 and x64 zips
+#                                the x86 and x64 installers, then the x86 and x64 zips. Options
+#                                such as -DTARVESCO_WERROR=ON go to the configuring.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
-case ${1:-} in
+kind=${1:-}
+[ $# -gt 0 ] && shift
+case $kind in
     "")
         ensure_packages "${BUILD_PACKAGES[@]}" dpkg-dev file
 
@@ -26,7 +30,7 @@ case ${1:-} in
         zips=()
         for arch in x86 x64; do
             preset=windows-$arch
-            cmake --preset "$preset" >/dev/null
+            cmake --preset "$preset" "$@" >/dev/null
             # The build's progress goes to standard error: standard output is the paths.
             cmake --build --preset "$preset" --target windows-packages >&2
             version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "build/$preset/CMakeCache.txt")
