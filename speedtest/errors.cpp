@@ -6,19 +6,19 @@ namespace speedtest {
 
 std::string io_error_message(int code) {
     switch (code) {
-        case 2:
+        case error_codes::kFileNotFound:
             return "File not found";
-        case 3:
+        case error_codes::kPathNotFound:
             return "Invalid filename";
-        case 4:
+        case error_codes::kTooManyOpenFiles:
             return "Too many open files";
-        case 5:
+        case error_codes::kAccessDenied:
             return "File access denied";
-        case 100:
+        case error_codes::kReadBeyondEnd:
             return "Read beyond end of file";
-        case 101:
+        case error_codes::kDiskFull:
             return "Disk full";
-        case 106:
+        case error_codes::kInvalidNumericInput:
             return "Invalid numeric input";
         default:
             return "I/O error " + decimal_text(code);

@@ -12,10 +12,11 @@ namespace {
 // Receives every record of every run; its content is never looked at.
 alignas(64) std::byte bloque[kRecordSize];
 
-constexpr double kMillisecondsPerDay = 86400000.0;
+constexpr double kSecondsPerDay = 86400.0;
+constexpr double kMillisecondsPerDay = kSecondsPerDay * 1000.0;
 // Longer than the coarse clock can lag behind the precise one: a few ticks of the kernel.
 constexpr std::int64_t kPreciseStretchMilliseconds = 50;
-constexpr long double kDaysPerSecond = 1.0L / 86400.0L;
+constexpr long double kDaysPerSecond = 1.0L / kSecondsPerDay;
 
 // A clock reading as a fraction of a day, the unit of the deadline and the elapsed time.
 double fraction_of_day(std::int64_t milliseconds) {
@@ -108,7 +109,7 @@ void run_on(const std::string& path, std::int32_t limite, StatusLine& estado,
     while (platform.milliseconds() < deadline_reading && remaining > 0) read_record();
 
     const std::int64_t t_end = platform.milliseconds();
-    const double seconds = (fraction_of_day(t_end) - fraction_of_day(t_start)) * 86400.0;
+    const double seconds = (fraction_of_day(t_end) - fraction_of_day(t_start)) * kSecondsPerDay;
     const std::string elapsed = elapsed_text(seconds);
     file.close();
     const std::int64_t kilobytes = bytes_read / 1024;

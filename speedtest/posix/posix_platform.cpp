@@ -89,38 +89,38 @@ int windows_error_code(int errno_value) {
         case EISDIR:
             return error_codes::kAccessDenied;
         case EBADF:
-            return 6;  // invalid handle
+            return error_codes::kInvalidHandle;
         case ENOMEM:
-            return 8;  // not enough memory
+            return error_codes::kNotEnoughMemory;
         case EROFS:
-            return 19;  // write protected
+            return error_codes::kWriteProtected;
         case ENXIO:
         case ENODEV:
-            return 55;  // device does not exist
+            return error_codes::kDeviceMissing;
         case ETXTBSY:
         case EBUSY:
             return error_codes::kSharingViolation;
         case EOPNOTSUPP:
-            return 50;  // not supported
+            return error_codes::kNotSupported;
         case EINVAL:
-            return 87;  // invalid parameter
+            return error_codes::kInvalidParameter;
         case ENOSPC:
-            return 112;  // disk full
+            return error_codes::kNoSpaceLeft;
         case ETIMEDOUT:
-            return 121;  // timeout
+            return error_codes::kTimeout;
         case ENAMETOOLONG:
-            return 206;  // name too long
+            return error_codes::kNameTooLong;
         case EFBIG:
         case EOVERFLOW:
-            return 223;  // file too large
+            return error_codes::kFileTooLarge;
         case EAGAIN:
-            return 232;  // no data
+            return error_codes::kNoData;
         case ELOOP:
-            return 1921;  // name cannot be resolved
+            return error_codes::kCannotResolveName;
         case EIO:
-            return 1117;  // device input/output error
+            return error_codes::kDeviceIoError;
         default:
-            return 31;  // device not functioning
+            return error_codes::kDeviceNotFunctioning;
     }
 }
 

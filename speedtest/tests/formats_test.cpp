@@ -130,13 +130,23 @@ TEST(IoErrorMessage, TableAndFallback) {
 }
 
 // The windowing toolkit sets the process locale from the environment, which puts a decimal
-// comma into printf-family formatting under Spanish; no text may change with it.
+// comma into printf-family formatting under Spanish; no text may change with it. On Windows
+// the runtime knows the locale by its own name, and C++ locales there are "C" only.
 TEST(Formats, IgnoreTheProcessLocale) {
+#ifdef _WIN32
+    const char* const kSpanish = "Spanish_Spain.1252";
+#else
+    const char* const kSpanish = "es_ES.UTF-8";
+#endif
     const std::string before = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "es_ES.UTF-8"), nullptr)
+    ASSERT_NE(std::setlocale(LC_ALL, kSpanish), nullptr)
+#ifdef _WIN32
+        << "the " << kSpanish << " locale is missing";
+#else
         << "the es_ES.UTF-8 locale is missing: add the line \"es_ES.UTF-8 UTF-8\" to "
            "/etc/locale.gen and run locale-gen as root (scripts/test.sh does both)";
-    std::locale::global(std::locale("es_ES.UTF-8"));
+    std::locale::global(std::locale(kSpanish));
+#endif
     char printed[16];
     std::snprintf(printed, sizeof printed, "%.2f", 3.52);
     const std::string comma = printed;
@@ -145,7 +155,9 @@ TEST(Formats, IgnoreTheProcessLocale) {
     const std::string big = decimal_text(4294969344);
     const std::string message = io_error_message(1117);
 
+#ifndef _WIN32
     std::locale::global(std::locale::classic());
+#endif
     std::setlocale(LC_ALL, before.c_str());
 
     ASSERT_EQ(comma, "3,52") << "the locale should give a decimal comma";

@@ -1,0 +1,139 @@
+# Wine for the Windows programs' tests, sourced by the scripts that run them:
+#   wine_prefix_ready     the project's own 64-bit prefix in build/wine-prefix, with the
+#                         settings the window tests rely on (made once, checked cheaply)
+#   wine_server_start     the prefix's Wine server kept running, apart from this shell's output
+#   wine_display_start    a virtual X display for this shell's runs (DISPLAY)
+#   wine_env_stop         the prefix's Wine server and the display stopped again
+#   wine_32bit_reason     empty where this machine can execute 32-bit x86 code, else why not
+# Needs wine64 and, for the display, xvfb installed.
+
+TARVESCO_ROOT=${TARVESCO_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+# Called directly: /usr/bin/wine picks the 32-bit loader whenever wine32 is installed.
+WINE64=/usr/lib/wine/wine64
+WINE32=/usr/lib/wine/wine
+WINESERVER=/usr/lib/wine/wineserver
+
+export WINEPREFIX=${WINEPREFIX:-$TARVESCO_ROOT/build/wine-prefix}
+export WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
+# No offer to download Mono or Gecko: that dialog would wait for a click nobody makes.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+# 120 dots per inch, the window's design density; the Liberation faces for the window's fonts,
+# which Wine would otherwise replace by a wide one; and frames drawn by Wine itself, since no
+# window manager runs on the virtual display.
+wine_settings() {
+    printf '%s\r\n' 'REGEDIT4' '' \
+        '[HKEY_CURRENT_USER\Control Panel\Desktop]' \
+        '"LogPixels"=dword:00000078' '' \
+        '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+        '"Arial Narrow"="Liberation Sans Narrow"' \
+        '"MS Sans Serif"="Liberation Sans"' '' \
+        '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' \
+        '"Decorated"="N"' ''
+}
+
+wine_prefix_ready() {
+    local settings=$WINEPREFIX/tarvesco-settings.reg
+    if [ -f "$WINEPREFIX/system.reg" ] && cmp -s "$settings" <(wine_settings); then
+        return 0
+    fi
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    (
+        # Test programs may start side by side: one of them prepares, the others wait.
+        flock 9
+        if [ -f "$WINEPREFIX/system.reg" ] && cmp -s "$settings" <(wine_settings); then
+            exit 0
+        fi
+        local log=$WINEPREFIX.log
+        if [ ! -f "$WINEPREFIX/system.reg" ]; then
+            local started=$SECONDS
+            echo "Preparing the Wine prefix $WINEPREFIX (once)..." >&2
+            if ! "$WINE64" wineboot -i >"$log" 2>&1 || ! "$WINESERVER" -w; then
+                cat "$log" >&2
+                echo "error: Wine could not prepare $WINEPREFIX" >&2
+                exit 1
+            fi
+            echo "Wine prefix ready after $((SECONDS - started)) s" >&2
+        fi
+        wine_settings >"$WINEPREFIX/tarvesco-settings.new"
+        # A Unix path would read as an option to reg: import from the prefix's own folder.
+        if ! (cd "$WINEPREFIX" && "$WINE64" reg import tarvesco-settings.new) >>"$log" 2>&1; then
+            cat "$log" >&2
+            echo "error: Wine did not take the settings of $WINEPREFIX" >&2
+            exit 1
+        fi
+        "$WINESERVER" -w
+        mv "$WINEPREFIX/tarvesco-settings.new" "$settings"
+    ) 9>"$WINEPREFIX.lock"
+}
+
+# Starts the prefix's Wine server, unless it runs, and the background programs of the prefix,
+# with their output away from this shell's: a reader of a program's output (CTest) would
+# otherwise wait for them to end, seconds after the program did. The server stays for
+# SECONDS (default 10) after the last program has ended, or until wine_env_stop.
+wine_server_start() {
+    if "$WINESERVER" -p"${1:-10}" </dev/null >/dev/null 2>&1; then
+        "$WINE64" cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
+    fi
+}
+
+# Starts Xvfb on a free display number and exports DISPLAY; wine_env_stop ends it.
+WINE_DISPLAY_PID=
+wine_display_start() {
+    local number_file
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "${TARVESCO_XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
+        3>"$number_file" >/dev/null 2>&1 &
+    WINE_DISPLAY_PID=$!
+    local waited=0
+    while [ ! -s "$number_file" ] && kill -0 "$WINE_DISPLAY_PID" 2>/dev/null && [ $waited -lt 100 ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    if [ ! -s "$number_file" ]; then
+        rm -f "$number_file"
+        echo "error: Xvfb did not start" >&2
+        return 1
+    fi
+    export DISPLAY=:$(head -n 1 "$number_file")
+    rm -f "$number_file"
+}
+
+wine_env_stop() {
+    "$WINESERVER" -k 2>/dev/null || true
+    "$WINESERVER" -w 2>/dev/null || true
+    if [ -n "$WINE_DISPLAY_PID" ]; then
+        kill "$WINE_DISPLAY_PID" 2>/dev/null || true
+        wait "$WINE_DISPLAY_PID" 2>/dev/null || true
+        WINE_DISPLAY_PID=
+    fi
+}
+
+# 32-bit Windows programs need both a kernel that executes 32-bit x86 code and a 32-bit Wine.
+# The kernel is asked by running a tiny 32-bit program built here, as nothing else tells
+# for sure.
+wine_32bit_reason() {
+    if [ -z "${WINE_KERNEL_RUNS_32BIT:-}" ]; then
+        local probe
+        probe=$(mktemp -d)
+        if ! printf '.globl _start\n_start:\n movl $1, %%eax\n xorl %%ebx, %%ebx\n int $0x80\n' |
+            as --32 -o "$probe/probe.o" - 2>/dev/null ||
+            ! ld -m elf_i386 -o "$probe/probe" "$probe/probe.o" 2>/dev/null; then
+            WINE_KERNEL_RUNS_32BIT=unknown
+        elif "$probe/probe" 2>/dev/null; then
+            WINE_KERNEL_RUNS_32BIT=yes
+        else
+            WINE_KERNEL_RUNS_32BIT=no
+        fi
+        rm -rf "$probe"
+    fi
+    if [ "$WINE_KERNEL_RUNS_32BIT" = unknown ]; then
+        echo "no 32-bit probe could be built to ask the kernel (binutils' as and ld)"
+    elif [ "$WINE_KERNEL_RUNS_32BIT" = no ]; then
+        echo "this machine's kernel does not execute 32-bit x86 programs"
+    elif [ ! -x "$WINE32" ]; then
+        echo "no 32-bit Wine is installed ($WINE32: package wine32:i386, left to the" \
+            "machine's owner, as it needs dpkg's i386 architecture and some 300 packages)"
+    fi
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs one Windows program of this project under Wine, in the project's prefix:
+#   scripts/wine-run.sh x86_64|i686 PROGRAM [ARGUMENT...]
+# CTest calls it for every test of the Windows builds. A 32-bit program where this machine
+# cannot execute 32-bit code is not run: one line says why, and the exit code is 77.
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
+
+processor=${1:?usage: wine-run.sh x86_64|i686 PROGRAM [ARGUMENT...]}
+shift
+case $processor in
+    x86_64) loader=$WINE64 ;;
+    i686)
+        reason=$(wine_32bit_reason)
+        if [ -n "$reason" ]; then
+            echo "skipped: ${1:-the program} is 32-bit, and $reason" >&2
+            exit 77
+        fi
+        loader=$WINE32
+        ;;
+    *)
+        echo "error: unknown processor $processor" >&2
+        exit 2
+        ;;
+esac
+wine_prefix_ready
+wine_server_start
+exec "$loader" "$@"
