@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Windows packages as an administrator would use them, under 64-bit Wine:
-#   scripts/check-windows-packages.sh [FOLDER]
+#   scripts/check-windows-packages.sh [--packages FOLDER | cmake option...]
 # FOLDER holds Tarvesco-<version>-x86.msi, -x64.msi and the two zips; without it,
-# scripts/package.sh windows builds them. The tables of each installer are checked first; then,
+# scripts/package.sh windows builds them, configured with the options given. The tables of each installer are checked first; then,
 # in a fresh Wine prefix of its own (build/windows-package-check/prefix) on a virtual display,
 # each installer is installed silently, checked (program folder, Start-menu shortcut, Add or
 # Remove Programs entry, the program's resources; the 64-bit program is started until its
@@ -17,10 +17,10 @@ started=$SECONDS
 
 ensure_packages cmake wixl msitools wine64 xvfb g++-mingw-w64-x86-64-posix
 
-if [ $# -gt 0 ]; then
-    packages=$(cd "$1" && pwd)
+if [ "${1:-}" = --packages ]; then
+    packages=$(cd "${2:?--packages needs a folder}" && pwd)
 else
-    packages=$(dirname "$(scripts/package.sh windows | tail -n 1)")
+    packages=$(dirname "$(scripts/package.sh windows "$@" | tail -n 1)")
 fi
 work=$PWD/build/windows-package-check
 rm -rf "$work"
