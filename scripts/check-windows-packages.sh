@@ -77,6 +77,8 @@ for arch in x86 x64; do
     summary=$(msiinfo suminfo "$msi")
     [ $arch = x64 ] && platform=x64 || platform=Intel
     expect "summary template" "$(sed -n 's/^Template: //p' <<<"$summary")" "$platform;3082"
+    # 2: compressed files, and no flag that would let it install without administrator rights.
+    expect "summary source flags" "$(sed -n 's/^Source: \([0-9]*\).*/\1/p' <<<"$summary")" 2
     expect "tables' code page" "$(msiinfo export "$msi" _ForceCodepage | tr -d '\r\0' | tail -n 1)" \
         $'1252\t_ForceCodepage'
     expect "language" "$(msi_property "$msi" ProductLanguage)" 3082
