@@ -162,11 +162,11 @@ unix_path() {
     local path=${1#[Cc]:\\}
     echo "$drive/${path//\\//}"
 }
-# What a prefix holds, to compare before installing and after uninstalling. Wine and Windows
-# Installer keep their own scratch and cache folders.
+# What a prefix holds, to compare before installing and after uninstalling: all but the
+# scratch folders, and Windows Installer's cache folder itself, made by the first install.
 drive_files() {
     (cd "$drive" && find . -path ./windows/temp -prune -o -path './users/*/Temp' -prune -o \
-        -path ./windows/Installer -prune -o -print | sort)
+        -print | grep -vx './windows/Installer' | sort)
 }
 # The Add or Remove Programs entries named Tarvesco in the registry's 64-bit and 32-bit views,
 # one a line:
