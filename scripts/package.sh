@@ -1,12 +1,50 @@
 #!/usr/bin/env bash
-# Builds the Debian package; its path is the last line printed.
+# Builds the packages:
+#   scripts/package.sh           the Debian package; its path is the last line printed
+#   scripts/package.sh windows [cmake option...]
+#                                both Windows programs (presets windows-x86 and windows-x64),
+#                                then for each an MSI installer and a portable zip, gathered in
+#                                build/windows-package/; the last four lines are their paths,
+#                                the x86 and x64 installers, then the x86 and x64 zips. Options
+#                                such as -DTARVESCO_WERROR=ON go to the configuring.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
-ensure_packages "${BUILD_PACKAGES[@]}" dpkg-dev file
+kind=${1:-}
+[ $# -gt 0 ] && shift
+case $kind in
+    "")
+        ensure_packages "${BUILD_PACKAGES[@]}" dpkg-dev file
 
-cmake --preset default >/dev/null
-cmake --build --preset default --target tarvesco
-(cd build/default && cpack -G DEB -B "$PWD/package" >/dev/null)
-ls -t "$PWD"/build/default/package/tarvesco_*.deb | head -n 1
+        cmake --preset default >/dev/null
+        cmake --build --preset default --target tarvesco
+        (cd build/default && cpack -G DEB -B "$PWD/package" >/dev/null)
+        ls -t "$PWD"/build/default/package/tarvesco_*.deb | head -n 1
+        ;;
+    windows)
+        ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}" wixl msitools
+        gathered=$PWD/build/windows-package
+        mkdir -p "$gathered"
+        installers=()
+        zips=()
+        for arch in x86 x64; do
+            preset=windows-$arch
+            cmake --preset "$preset" "$@" >/dev/null
+            # The build's progress goes to standard error: standard output is the paths.
+            cmake --build --preset "$preset" --target windows-packages >&2
+            version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "build/$preset/CMakeCache.txt")
+            for kind in msi zip; do
+                name=Tarvesco-$version-$arch.$kind
+                cp "build/$preset/package/$name" "$gathered/$name"
+            done
+            installers+=("$gathered/Tarvesco-$version-$arch.msi")
+            zips+=("$gathered/Tarvesco-$version-$arch.zip")
+        done
+        printf '%s\n' "${installers[@]}" "${zips[@]}"
+        ;;
+    *)
+        echo "usage: scripts/package.sh [windows]" >&2
+        exit 2
+        ;;
+esac

@@ -1,0 +1,36 @@
+# The Windows program's version information, and its two packages: the target
+# windows-packages writes Tarvesco-<version>-<x86|x64>.msi and .zip into package/ of the build
+# folder (scripts/package.sh windows builds it for both programs). Included on Windows by
+# app/CMakeLists.txt, after the program's target.
+enable_language(RC)
+
+# Spanish texts and the project's version, beside the icon and manifest of the program's own
+# resource script.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/version.rc
+               @ONLY)
+target_sources(tarvesco PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/version.rc)
+
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(windows_package_arch x64)
+else()
+    set(windows_package_arch x86)
+endif()
+set(windows_package_name Tarvesco-${PROJECT_VERSION}-${windows_package_arch})
+set(windows_package_dir ${CMAKE_BINARY_DIR}/package)
+set(windows_package_inputs package.cmake tarvesco.wxs LEEME.txt.in tarvesco.ico)
+list(TRANSFORM windows_package_inputs PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+    list(APPEND windows_package_inputs ${PROJECT_SOURCE_DIR}/LICENSE)
+endif()
+add_custom_command(
+    OUTPUT ${windows_package_dir}/${windows_package_name}.msi
+           ${windows_package_dir}/${windows_package_name}.zip
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:tarvesco> -DVERSION=${PROJECT_VERSION}
+            -DARCH=${windows_package_arch} -DOUTPUT_DIR=${windows_package_dir}
+            -DSTRIP=${CMAKE_STRIP} -P ${CMAKE_CURRENT_LIST_DIR}/package.cmake
+    DEPENDS tarvesco ${windows_package_inputs}
+    COMMENT "Packaging ${windows_package_name}.msi and .zip"
+    VERBATIM)
+add_custom_target(windows-packages
+    DEPENDS ${windows_package_dir}/${windows_package_name}.msi
+            ${windows_package_dir}/${windows_package_name}.zip)

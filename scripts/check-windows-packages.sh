@@ -1,0 +1,384 @@
+#!/usr/bin/env bash
+# Checks the Windows packages as an administrator would use them, under 64-bit Wine:
+#   scripts/check-windows-packages.sh [--packages FOLDER | cmake option...]
+# FOLDER holds Tarvesco-<version>-x86.msi, -x64.msi and the two zips; without it,
+# scripts/package.sh windows builds them, configured with the options given. The tables of each installer are checked first; then,
+# in a fresh Wine prefix of its own (build/windows-package-check/prefix) on a virtual display,
+# each installer is installed silently, checked (program folder, Start-menu shortcut, Add or
+# Remove Programs entry, the program's resources; the 64-bit program is started until its
+# window shows), installed again, replaced by a rebuilt package of the same version and by a
+# newer one, refused when older, and uninstalled, leaving nothing behind. Last, the zips'
+# contents. The 32-bit program is installed and examined but not started: these machines
+# cannot execute 32-bit code.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/lib.sh
+started=$SECONDS
+
+ensure_packages cmake wixl msitools wine64 xvfb g++-mingw-w64-x86-64-posix
+
+if [ "${1:-}" = --packages ]; then
+    packages=$(cd "${2:?--packages needs a folder}" && pwd)
+else
+    packages=$(dirname "$(scripts/package.sh windows "$@" | tail -n 1)")
+fi
+work=$PWD/build/windows-package-check
+rm -rf "$work"
+mkdir -p "$work"
+
+failures=0
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+# expect WHAT ACTUAL EXPECTED
+expect() {
+    if [ "$2" = "$3" ]; then
+        echo "  ok: $1: $2"
+    else
+        fail "$1: got \"$2\", expected \"$3\""
+    fi
+}
+
+# msi_property MSI NAME
+msi_property() {
+    msiinfo export "$1" Property | tr -d '\r' | awk -F '\t' -v name="$2" '$1 == name { print $2 }'
+}
+# msi_rows MSI TABLE: the rows, without the three header lines. Run in the work folder, where
+# msiinfo writes the table's binary cells as files.
+msi_rows() {
+    (cd "$work" && msiinfo export "$1" "$2") | tr -d '\r' | tail -n +4
+}
+
+shopt -s nullglob
+installers=("$packages"/Tarvesco-*-x86.msi)
+[ ${#installers[@]} -eq 1 ] || { echo "error: no single x86 installer in $packages" >&2; exit 1; }
+version=$(msi_property "${installers[0]}" ProductVersion)
+for arch in x86 x64; do
+    for kind in msi zip; do
+        [ -f "$packages/Tarvesco-$version-$arch.$kind" ] ||
+            { echo "error: $packages/Tarvesco-$version-$arch.$kind is missing" >&2; exit 1; }
+    done
+done
+IFS=. read -r major minor patch <<<"$version"
+newer=$major.$minor.$((patch + 1))
+[ -f LICENSE ] && licensed=yes || licensed=no
+echo "Checking the Windows packages of Tarvesco $version in $packages"
+
+# What each installer must install, and the program itself, taken out of it.
+expected_files() {
+    if [ $licensed = yes ]; then printf '%s\n' LICENCIA.txt tarvesco.exe; else echo tarvesco.exe; fi
+}
+
+echo "== installer tables"
+for arch in x86 x64; do
+    msi=$packages/Tarvesco-$version-$arch.msi
+    echo "$arch:"
+    summary=$(msiinfo suminfo "$msi")
+    [ $arch = x64 ] && platform=x64 || platform=Intel
+    expect "summary template" "$(sed -n 's/^Template: //p' <<<"$summary")" "$platform;3082"
+    # 2: compressed files, and no flag that would let it install without administrator rights.
+    expect "summary source flags" "$(sed -n 's/^Source: \([0-9]*\).*/\1/p' <<<"$summary")" 2
+    expect "tables' code page" "$(msiinfo export "$msi" _ForceCodepage | tr -d '\r\0' | tail -n 1)" \
+        $'1252\t_ForceCodepage'
+    expect "language" "$(msi_property "$msi" ProductLanguage)" 3082
+    expect "manufacturer" "$(msi_property "$msi" Manufacturer)" Tarvesco
+    expect "per machine" "$(msi_property "$msi" ALLUSERS)" 1
+    [ $arch = x64 ] && folder=ProgramFiles64Folder || folder=ProgramFilesFolder
+    expect "program folder" "$(msi_rows "$msi" Directory | awk -F '\t' '$1 == "INSTALLDIR"')" \
+        "INSTALLDIR	$folder	Tarvesco"
+    # Every component belongs to the feature, has a key path among its own files, and is
+    # 64-bit exactly in the 64-bit package; every file belongs to a component.
+    components=$(msi_rows "$msi" Component)
+    files=$(msi_rows "$msi" File)
+    in_feature=$(msi_rows "$msi" FeatureComponents | cut -f 2 | sort)
+    expect "components in the feature" "$(cut -f 1 <<<"$components" | sort | tr '\n' ' ')" \
+        "$(tr '\n' ' ' <<<"$in_feature")"
+    [ $arch = x64 ] && bitness=256 || bitness=0
+    while IFS='|' read -r component attributes key; do
+        expect "key path of $component" \
+            "$(awk -F '\t' -v key="$key" '$1 == key { print $2 }' <<<"$files")" "$component"
+        expect "bitness of $component" "$((attributes & 256))" $bitness
+    done < <(awk -F '\t' '{ print $1 "|" $4 "|" $6 }' <<<"$components")
+    expect "files" "$(cut -f 3 <<<"$files" | sort | tr '\n' ' ')" "$(expected_files | tr '\n' ' ')"
+    expect "shortcut" "$(msi_rows "$msi" Shortcut | cut -f 2,3,5,9,12)" \
+        "ProgramMenuFolder	Tarvesco	[#tarvesco.exe]	tarvesco.ico	INSTALLDIR"
+    expect "icon of the shortcut and of the entry" "$(msi_rows "$msi" Icon | cut -f 1)" \
+        "$(msi_property "$msi" ARPPRODUCTICON)"
+    upgrade_code=$(msi_property "$msi" UpgradeCode)
+    eval "upgrade_code_$arch=\$upgrade_code"
+    expect "upgrades" \
+        "$(msi_rows "$msi" Upgrade | grep -F "$upgrade_code" | cut -f 2,3,5,7 | sort | tr '\n' ' ')" \
+        "0.0.0	$version	768	OLDER_OR_SAME_FOUND $version		2	NEWER_FOUND "
+    mkdir -p "$work/extracted-$arch"
+    (cd "$work/extracted-$arch" && msiextract "$msi" >/dev/null)
+    extracted=$(find "$work/extracted-$arch" -type f -printf '%f\n' | sort)
+    expect "files in the cabinet" "$(tr '\n' ' ' <<<"$extracted")" \
+        "$(expected_files | tr '\n' ' ')"
+done
+expect "upgrade codes of the two architectures" \
+    "$([ "$upgrade_code_x86" != "$upgrade_code_x64" ] && echo different)" different
+
+program_of() {
+    find "$work/extracted-$1" -name tarvesco.exe | head -n 1
+}
+
+echo "== the packages for the upgrade checks: the same version rebuilt, and version $newer"
+for arch in x86 x64; do
+    for variant in rebuilt:$version newer:$newer; do
+        if ! cmake -DPROGRAM="$(program_of $arch)" -DVERSION="${variant#*:}" -DARCH=$arch \
+            -DOUTPUT_DIR="$work/${variant%%:*}" -P packaging/windows/package.cmake \
+            >"$work/package.log" 2>&1; then
+            cat "$work/package.log" >&2
+            exit 1
+        fi
+    done
+done
+ls "$work"/rebuilt/*.msi "$work"/newer/*.msi
+
+echo "== the probe that looks at the installed program"
+x86_64-w64-mingw32-g++-posix -std=c++20 -municode -static -O2 -Wall -Wextra -Wpedantic -Werror \
+    -o "$work/probe.exe" packaging/windows/tests/probe.cpp -lole32 -luuid -lversion
+echo "built $work/probe.exe"
+
+echo "== Wine"
+export WINEPREFIX=$work/prefix
+# Wine would copy every Start-menu shortcut into this machine's own menus: not for a test.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# reg prints in the console's code page, which the locale decides: the C one gives 437.
+export LC_ALL=C.UTF-8
+. scripts/wine-env.sh
+trap wine_env_stop EXIT
+wine_prefix_ready
+wine_display_start
+wine_server_start 600
+drive=$WINEPREFIX/drive_c
+
+windows_path() {
+    echo "Z:${1//\//\\}"
+}
+# unix_path C:\WINDOWS\PATH: where it is in the prefix.
+unix_path() {
+    local path=${1#[Cc]:\\}
+    echo "$drive/${path//\\//}"
+}
+# What a prefix holds, to compare before installing and after uninstalling: all but the
+# scratch folders, and Windows Installer's cache folder itself, made by the first install.
+drive_files() {
+    (cd "$drive" && find . -path ./windows/temp -prune -o -path './users/*/Temp' -prune -o \
+        -print | grep -vx './windows/Installer' | sort)
+}
+# The Add or Remove Programs entries named Tarvesco in the registry's 64-bit and 32-bit views,
+# one a line:
+# view|product code|DisplayVersion|Publisher|InstallLocation|Comments|Size|NoModify
+arp_entries() {
+    local view
+    for view in 64-bit 32-bit; do
+        local key=HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall
+        [ $view = 32-bit ] && key=HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall
+        "$WINE64" reg query "$key" /s 2>/dev/null | tr -d '\r' | iconv -f CP437 -t UTF-8 |
+            awk -v view=$view '
+                function flush() {
+                    if (values["DisplayName"] == "Tarvesco")
+                        print view "|" code "|" values["DisplayVersion"] "|" values["Publisher"] "|" \
+                              values["InstallLocation"] "|" values["Comments"] "|" values["Size"] "|" \
+                              values["NoModify"]
+                    delete values
+                }
+                /^HKEY_/ { flush(); code = $0; sub(/.*\\/, "", code); next }
+                /^    / {
+                    line = substr($0, 5)
+                    name = line; sub(/    .*/, "", name)
+                    rest = substr(line, length(name) + 5)
+                    value = rest; sub(/^[A-Z_]+(    |$)/, "", value)
+                    values[name] = value
+                }
+                END { flush() }'
+    done
+}
+# msiexec ARGUMENT...: its exit code, Wine's (the low byte of Windows Installer's).
+msiexec() {
+    local code=0
+    "$WINE64" msiexec "$@" </dev/null >/dev/null 2>&1 || code=$?
+    echo $code
+}
+# probe COMMAND ARGUMENT...: the facts it prints; what went wrong, on standard error.
+probe() {
+    local facts
+    if ! facts=$("$WINE64" "$(windows_path "$work/probe.exe")" "$@" </dev/null 2>"$work/probe.err"); then
+        fail "probe $1: $(tr -d '\r' <"$work/probe.err")"
+    fi
+    tr -d '\r' <<<"$facts"
+}
+fact() {
+    sed -n "s/^$1=//p" <<<"$2"
+}
+
+files_before=$(drive_files)
+
+# check_installed ARCH VERSION: the program, its shortcut and its one entry are there.
+check_installed() {
+    local arch=$1 expected_version=$2
+    local folder other
+    if [ "$arch" = x64 ]; then
+        folder="Program Files/Tarvesco" other="Program Files (x86)/Tarvesco"
+    else
+        folder="Program Files (x86)/Tarvesco" other="Program Files/Tarvesco"
+    fi
+    local windows_folder="C:\\${folder//\//\\}"
+    expect "program folder $windows_folder" \
+        "$(cd "$drive/$folder" 2>/dev/null && ls | tr '\n' ' ')" "$(expected_files | tr '\n' ' ')"
+    if cmp -s "$drive/$folder/tarvesco.exe" "$(program_of "$arch")"; then
+        echo "  ok: tarvesco.exe is the packaged program"
+    else
+        fail "tarvesco.exe in $windows_folder differs from the packaged one"
+    fi
+    [ -e "$drive/$other" ] && fail "the other architecture's folder is still there: C:\\${other//\//\\}"
+
+    local links
+    links=$(cd "$drive" && find . -iname 'Tarvesco.lnk' | sort)
+    expect "Start-menu shortcuts" "$(grep -c . <<<"$links")" 1
+    expect "shortcut's folder" "$(dirname "$links" | grep -o 'Start Menu/Programs$')" \
+        "Start Menu/Programs"
+    local link_facts
+    link_facts=$(probe shortcut "C:$(tr / '\\' <<<"${links#.}")")
+    expect "shortcut's target" "$(fact Target "$link_facts")" "$windows_folder\\tarvesco.exe"
+    expect "shortcut's folder to start in" "$(fact WorkingDirectory "$link_facts")" \
+        "$windows_folder\\"
+    expect "shortcut's description" "$(fact Description "$link_facts")" \
+        "Mide a qué velocidad se lee un fichero de forma secuencial"
+    local icon
+    icon=$(fact Icon "$link_facts")
+    expect "shortcut's icon" "$(sed 's/.*\.ico,0$/an icon file/' <<<"$icon")" "an icon file"
+
+    local entries
+    entries=$(arp_entries)
+    expect "Add or Remove Programs entries" "$(grep -c . <<<"$entries")" 1
+    local view code shown_version publisher location comments size no_modify
+    IFS='|' read -r view code shown_version publisher location comments size no_modify \
+        <<<"$entries"
+    echo "  entry: $code, in the registry's $view view"
+    expect "entry's version" "$shown_version" "$expected_version"
+    expect "entry's publisher" "$publisher" Tarvesco
+    expect "entry's folder" "$location" "$windows_folder\\"
+    expect "entry's comment" "$comments" \
+        "Mide a qué velocidad se lee un fichero de forma secuencial"
+    expect "entry's size in KB" "$size" $((($(du -cb "$drive/$folder"/* | tail -n 1 | cut -f 1) + 1023) / 1024))
+    expect "entry without Change" "$no_modify" 0x1
+    local products icon_file
+    products=$("$WINE64" reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/null |
+        tr -d '\r')
+    icon_file=$(awk '/^HKEY_/ { icon = ""; name = "" }
+                     /ProductIcon/ { icon = $3 }
+                     /ProductName/ { name = $3 }
+                     name == "Tarvesco" && icon != "" { print icon; exit }' <<<"$products")
+    expect "entry's icon" "$([ -n "$icon_file" ] && [ -f "$(unix_path "$icon_file")" ] && echo present)" \
+        present
+    INSTALLED_CODE=$code
+}
+
+# check_removed: nothing of the program is left in the prefix.
+check_removed() {
+    expect "Add or Remove Programs entries" "$(arp_entries | grep -c .)" 0
+    local left
+    left=$(diff <(echo "$files_before") <(drive_files) || true)
+    expect "files left behind" "$left" ""
+    local registered
+    registered=$("$WINE64" reg query 'HKLM\Software\Classes\Installer' /s 2>/dev/null |
+        grep -ci tarvesco || true)
+    expect "registrations left behind" "$registered" 0
+    registered=$("$WINE64" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Installer' /s \
+        2>/dev/null | grep -ci tarvesco || true)
+    expect "installed components left behind" "$registered" 0
+}
+
+for arch in x86 x64; do
+    msi=$(windows_path "$packages/Tarvesco-$version-$arch.msi")
+    rebuilt=$(windows_path "$work/rebuilt/Tarvesco-$version-$arch.msi")
+    newest=$(windows_path "$work/newer/Tarvesco-$newer-$arch.msi")
+
+    echo "== $arch: silent install of Tarvesco $version"
+    expect "msiexec /i /qn" "$(msiexec /i "$msi" /qn)" 0
+    check_installed $arch "$version"
+    first_code=$INSTALLED_CODE
+    [ $arch = x64 ] && folder="C:\\Program Files\\Tarvesco" || folder="C:\\Program Files (x86)\\Tarvesco"
+    resources=$(probe resources "$folder\\tarvesco.exe")
+    expect "program's version block" "$(fact Translation "$resources")" 0c0a04b0
+    expect "program's product" "$(fact ProductName "$resources")" Tarvesco
+    expect "program's company" "$(fact CompanyName "$resources")" Tarvesco
+    expect "program's description" "$(fact FileDescription "$resources")" \
+        "Mide la velocidad de lectura secuencial de un fichero"
+    expect "program's version" "$(fact ProductVersion "$resources")" "$version"
+    expect "program's file version" "$(fact FixedFileVersion "$resources")" "$version.0"
+    expect "program's first icon group" \
+        "$(fact FirstIconGroup "$resources") $(fact Icon "$resources" | tr '\n' ' ')" \
+        "#1 16x16 32-bit 32x32 4-bit 48x48 32-bit 256x256 32-bit "
+
+    if [ $arch = x64 ]; then
+        echo "== x64: the installed program starts and shows its window"
+        window=$(probe start "$folder\\tarvesco.exe" Tarvesco 30000)
+        echo "$window" | sed 's/^/  /'
+        expect "window found" "$(fact TopLevel "$window")" yes
+        expect "exit code after Close" "$(fact ExitCode "$window")" 0
+    fi
+
+    echo "== $arch: the same package installed again"
+    expect "msiexec /i /qn" "$(msiexec /i "$msi" /qn)" 0
+    check_installed $arch "$version"
+    expect "product code" "$INSTALLED_CODE" "$first_code"
+
+    echo "== $arch: a rebuilt package of the same version"
+    expect "msiexec /i /qn" "$(msiexec /i "$rebuilt" /qn)" 0
+    check_installed $arch "$version"
+    expect "product code replaced" "$([ "$INSTALLED_CODE" != "$first_code" ] && echo yes)" yes
+
+    echo "== $arch: version $newer over $version"
+    expect "msiexec /i /qn" "$(msiexec /i "$newest" /qn)" 0
+    check_installed $arch "$newer"
+
+    echo "== $arch: version $version over $newer is refused"
+    expect "msiexec /i /qn fails" "$([ "$(msiexec /i "$msi" /qn)" != 0 ] && echo yes)" yes
+    check_installed $arch "$newer"
+
+    echo "== $arch: silent uninstall"
+    expect "msiexec /x /qn" "$(msiexec /x "$newest" /qn)" 0
+    check_removed
+done
+
+echo "== one architecture replaces the other"
+expect "x86: msiexec /i /qn" "$(msiexec /i "$(windows_path "$packages/Tarvesco-$version-x86.msi")" /qn)" 0
+expect "x64: msiexec /i /qn" "$(msiexec /i "$(windows_path "$packages/Tarvesco-$version-x64.msi")" /qn)" 0
+check_installed x64 "$version"
+expect "msiexec /x /qn" "$(msiexec /x "$(windows_path "$packages/Tarvesco-$version-x64.msi")" /qn)" 0
+check_removed
+
+wine_env_stop
+trap - EXIT
+
+echo "== portable zips"
+for arch in x86 x64; do
+    zip=$packages/Tarvesco-$version-$arch.zip
+    echo "$arch: $(basename "$zip")"
+    listing=$(cmake -E tar tf "$zip" | sort)
+    expect "contents" "$(tr '\n' ' ' <<<"$listing")" "$({ echo LEEME.txt; expected_files; } | sort | tr '\n' ' ')"
+    unpacked=$work/unzipped-$arch
+    mkdir -p "$unpacked"
+    (cd "$unpacked" && cmake -E tar xf "$zip")
+    if cmp -s "$unpacked/tarvesco.exe" "$(program_of $arch)"; then
+        echo "  ok: tarvesco.exe is the installer's"
+    else
+        fail "tarvesco.exe in the zip differs from the installer's"
+    fi
+    readme=$unpacked/LEEME.txt
+    expect "LEEME.txt starts with the UTF-8 mark" "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" efbbbf
+    expect "LEEME.txt lines without CR" "$(grep -c -v $'\r$' "$readme" || true)" 0
+    expect "LEEME.txt names the version" "$(grep -c "Tarvesco $version para Windows" "$readme")" 1
+    expect "LEEME.txt names the installer" "$(grep -c "Tarvesco-$version-$arch.msi" "$readme")" 1
+done
+
+echo "== took $((SECONDS - started)) s"
+if [ $failures -gt 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "Windows packages: every check passed"
