@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Windows packages as an administrator would use them, under 64-bit Wine:
-#   scripts/check-windows-packages.sh [--packages FOLDER | cmake option...]
+#   scripts/check-windows-packages.sh [--packages FOLDER | --ci]
 # FOLDER holds Tarvesco-<version>-x86.msi, -x64.msi and the two zips; without it,
-# scripts/package.sh windows builds them, configured with the options given. The tables of each installer are checked first; then,
+# scripts/package.sh windows builds them (with --ci, from the programs as CI builds them). The tables of each installer are checked first; then,
 # in a fresh Wine prefix of its own (build/windows-package-check/prefix) on a virtual display,
 # each installer is installed silently, checked (program folder, Start-menu shortcut, Add or
 # Remove Programs entry, the program's resources; the 64-bit program is started until its

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the packages:
 #   scripts/package.sh           the Debian package; its path is the last line printed
-#   scripts/package.sh windows [cmake option...]
-#                                both Windows programs (presets windows-x86 and windows-x64),
-#                                then for each an MSI installer and a portable zip, gathered in
-#                                build/windows-package/; the last four lines are their paths,
-#                                the x86 and x64 installers, then the x86 and x64 zips. Options
-#                                such as -DTARVESCO_WERROR=ON go to the configuring.
+#   scripts/package.sh windows [--ci]
+#                                both Windows programs (presets windows-x86 and windows-x64;
+#                                with --ci, ci-windows-x86 and ci-windows-x64, warnings as
+#                                errors), then for each an MSI installer and a portable zip,
+#                                gathered in build/windows-package/; the last four lines are
+#                                their paths, the x86 and x64 installers, then the x86 and x64
+#                                zips.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -23,14 +24,23 @@ case $kind in
         ls -t "$PWD"/build/default/package/tarvesco_*.deb | head -n 1
         ;;
     windows)
+        presets=windows
+        case ${1:-} in
+            "") ;;
+            --ci) presets=ci-windows ;;
+            *)
+                echo "usage: scripts/package.sh windows [--ci]" >&2
+                exit 2
+                ;;
+        esac
         ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}" wixl msitools
         gathered=$PWD/build/windows-package
         mkdir -p "$gathered"
         installers=()
         zips=()
         for arch in x86 x64; do
-            preset=windows-$arch
-            cmake --preset "$preset" "$@" >/dev/null
+            preset=$presets-$arch
+            cmake --preset "$preset" >/dev/null
             # The build's progress goes to standard error: standard output is the paths.
             cmake --build --preset "$preset" --target windows-packages >&2
             version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "build/$preset/CMakeCache.txt")
@@ -44,7 +54,7 @@ case $kind in
         printf '%s\n' "${installers[@]}" "${zips[@]}"
         ;;
     *)
-        echo "usage: scripts/package.sh [windows]" >&2
+        echo "usage: scripts/package.sh [windows [--ci]]" >&2
         exit 2
         ;;
 esac
