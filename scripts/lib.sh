@@ -35,7 +35,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libxc
 # compilers with POSIX threads, GoogleTest's sources to build for Windows, 64-bit Wine, and
 # a virtual display with the fonts the window asks for.
 WINDOWS_BUILD_PACKAGES=(cmake ninja-build binutils g++-mingw-w64-i686-posix
-    g++-mingw-w64-x86-64-posix googletest wine64 xvfb fonts-liberation)
+    g++-mingw-w64-x86-64-posix googletest wine64 xvfb fonts-liberation fonts-wine)
 
 # ensure_locale NAME: the tests check that a decimal-comma locale changes no text. Enabled the
 # Debian way, in /etc/locale.gen, so that an upgrade of locales, which rebuilds the locale

@@ -13,6 +13,9 @@ TARVESCO_ROOT=${TARVESCO_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 WINE64=/usr/lib/wine/wine64
 WINE32=/usr/lib/wine/wine
 WINESERVER=/usr/lib/wine/wineserver
+# The caption bar's Close button draws its cross in Marlett, which Debian ships apart
+# (fonts-wine) and this Wine does not look for outside the prefix.
+WINE_MARLETT=/usr/share/wine/fonts/marlett.ttf
 
 export WINEPREFIX=${WINEPREFIX:-$TARVESCO_ROOT/build/wine-prefix}
 export WINEARCH=win64
@@ -34,18 +37,21 @@ wine_settings() {
         '"Decorated"="N"' ''
 }
 
+# Whether the prefix exists with the settings above and the caption bar's font.
+wine_prefix_current() {
+    [ -f "$WINEPREFIX/system.reg" ] &&
+        cmp -s "$WINEPREFIX/tarvesco-settings.reg" <(wine_settings) &&
+        { [ ! -f "$WINE_MARLETT" ] || [ -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; }
+}
+
 wine_prefix_ready() {
     local settings=$WINEPREFIX/tarvesco-settings.reg
-    if [ -f "$WINEPREFIX/system.reg" ] && cmp -s "$settings" <(wine_settings); then
-        return 0
-    fi
+    wine_prefix_current && return 0
     mkdir -p "$(dirname "$WINEPREFIX")"
     (
         # Test programs may start side by side: one of them prepares, the others wait.
         flock 9
-        if [ -f "$WINEPREFIX/system.reg" ] && cmp -s "$settings" <(wine_settings); then
-            exit 0
-        fi
+        wine_prefix_current && exit 0
         local log=$WINEPREFIX.log
         if [ ! -f "$WINEPREFIX/system.reg" ]; then
             local started=$SECONDS
@@ -65,6 +71,9 @@ wine_prefix_ready() {
             exit 1
         fi
         "$WINESERVER" -w
+        if [ -f "$WINE_MARLETT" ]; then
+            cp "$WINE_MARLETT" "$WINEPREFIX/drive_c/windows/Fonts/"
+        fi
         mv "$WINEPREFIX/tarvesco-settings.new" "$settings"
     ) 9>"$WINEPREFIX.lock"
 }
