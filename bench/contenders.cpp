@@ -5,26 +5,19 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstddef>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
 
+#include "bench/clock.h"
 #include "bench/process.h"
 #include "speedtest/platform.h"
 #include "speedtest/posix/posix_platform.h"
 
 namespace bench {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds_between(Clock::time_point begin, Clock::time_point end) {
-    return std::chrono::duration<double>(end - begin).count();
-}
 
 // The rchar count, and how many bytes reading it took (the kernel adds those afterwards).
 std::int64_t read_rchar(std::int64_t& bytes_of_this_read) {
@@ -50,7 +43,7 @@ std::int64_t read_rchar(std::int64_t& bytes_of_this_read) {
 template <typename BeforeEach>
 Timing time_loop(const std::string& path, BeforeEach before_each) {
     alignas(64) static std::byte buffer[speedtest::kRecordSize];
-    const auto begin = Clock::now();
+    const auto begin = monotonic_nanoseconds();
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (file < 0 || ::fstat(file, &status) != 0) {
@@ -67,7 +60,7 @@ Timing time_loop(const std::string& path, BeforeEach before_each) {
         }
     }
     ::close(file);
-    const auto end = Clock::now();
+    const auto end = monotonic_nanoseconds();
     return {record * static_cast<std::int64_t>(sizeof buffer), seconds_between(begin, end)};
 }
 
@@ -87,9 +80,9 @@ std::int64_t KernelReadCount::bytes_since() const {
 RunTiming time_speedtest_run(const std::string& path, std::int32_t limite) {
     QuietStatusLine status;
     const KernelReadCount count;
-    const auto begin = Clock::now();
+    const auto begin = monotonic_nanoseconds();
     speedtest::run(path, limite, status);
-    const auto end = Clock::now();
+    const auto end = monotonic_nanoseconds();
     RunTiming timing;
     timing.outside = {count.bytes_since(), seconds_between(begin, end)};
     timing.reported = parse_result_line(status.text());

@@ -1,69 +1,19 @@
 #include "bench/machine.h"
 
-#include <sys/utsname.h>
-#include <unistd.h>
-
 #include <ctime>
-#include <fstream>
-
-#include "bench/process.h"
-#include "bench/scratch_files.h"
 
 namespace bench {
-namespace {
 
-std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-std::string read_first_line(const std::string& path) {
-    std::ifstream file(path);
-    std::string line;
-    std::getline(file, line);
-    return line.empty() ? "unknown" : line;
-}
-
-std::string processor_model() {
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    for (std::string line; std::getline(cpuinfo, line);) {
-        if (line.starts_with("model name")) {
-            const auto colon = line.find(':');
-            if (colon != std::string::npos && colon + 2 <= line.size()) {
-                return line.substr(colon + 2);
-            }
-        }
-    }
-    return "unknown";
-}
-
-std::string version_of(const std::string& program) {
-    try {
-        return first_line(output_of({program, "--version"}));
-    } catch (const std::exception&) {
-        return "not found";
-    }
-}
-
-}  // namespace
-
-Machine describe_machine(const std::string& folder) {
-    Machine machine;
-    machine.processor = processor_model();
-    machine.cores = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
-    machine.memory_gib = static_cast<double>(::sysconf(_SC_PHYS_PAGES)) *
-                         static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024 * 1024);
-    utsname names{};
-    ::uname(&names);
-    machine.kernel = std::string(names.sysname) + " " + names.release;
-    machine.file_system = file_system_name(folder);
-    machine.clock_source =
-        read_first_line("/sys/devices/system/clocksource/clocksource0/current_clocksource");
+Machine describe_machine() {
+    Machine machine = describe_host();
 #if defined(__clang__)
     machine.compiler = "clang " __clang_version__;
+#elif defined(__MINGW32__)
+    machine.compiler = "MinGW-w64 g++ " __VERSION__;
 #else
     machine.compiler = "g++ " __VERSION__;
 #endif
     machine.build_type = TARVESCO_BUILD_TYPE;
-    machine.dd_version = version_of("dd");
-    machine.fio_version = version_of("fio");
     const std::time_t now = std::time(nullptr);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -10,15 +11,26 @@ struct Machine {
     int cores = 0;
     double memory_gib = 0;
     std::string kernel;
-    std::string file_system;  // of the folder the files were read from
-    std::string clock_source;
     std::string compiler;
     std::string build_type;
-    std::string dd_version;
-    std::string fio_version;
     std::string date;  // UTC, of the run
+    // What else the figures depend on, each a part of the report's line: of the system
+    // (shown after the kernel), and of the software (after the compiler).
+    std::vector<std::string> system;
+    std::vector<std::string> software;
 };
 
-Machine describe_machine(const std::string& folder);
+// The machine as the system reports it, the build of this program and the date.
+Machine describe_machine();
+
+// The processor, cores, memory and kernel (and on Windows what else the figures depend on),
+// from each system's own file: machine_linux.cpp, windows/machine_windows.cpp.
+Machine describe_host();
+
+// On Linux, the kernel's clock source: "tsc", "kvm-clock", ...
+std::string clock_source();
+
+// On Linux, the first line of `program --version`, or "not found".
+std::string version_of(const std::string& program);
 
 }  // namespace bench

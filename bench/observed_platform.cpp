@@ -1,6 +1,6 @@
 #include "bench/observed_platform.h"
 
-#include <ctime>
+#include "bench/clock.h"
 
 namespace bench {
 
@@ -12,16 +12,6 @@ int ObservedPlatform::read(File file, speedtest::Record into) {
     ++records_;
     return inner_.read(file, into);
 }
-
-namespace {
-
-std::int64_t monotonic_nanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-}  // namespace
 
 std::int64_t ObservedPlatform::observe(std::int64_t (Platform::*clock)()) {
     Reading reading;

@@ -1,12 +1,20 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
-// What the benchmarks print and write.
+// What the benchmarks read from their command line, print and write.
 namespace bench {
 
+constexpr double kMiB = 1024.0 * 1024.0;
+
 std::string fixed(double value, int decimals);
+
+// "+0.044 %" for 0.00044.
+std::string signed_percent(double fraction);
 
 // "median (lowest to highest)", each with `decimals` decimals.
 std::string median_and_range(const std::vector<double>& values, int decimals);
@@ -16,5 +24,27 @@ void say(const std::string& line);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
+
+// An option "--NAME VALUE" and where its value goes: a text, or a whole number of at least 1.
+struct Option {
+    std::string_view name;
+    std::variant<std::string*, int*> value;
+};
+
+// The options every benchmark takes.
+struct CommonOptions {
+    int rounds = 0;          // --rounds N
+    std::string out_folder;  // --out FOLDER: where the figures go; none when empty
+};
+
+// Reads argv: --rounds and --out into `common`, the program's own `options` where they say.
+// --help prints `usage` and exits with 0; an option it cannot read prints the problem and
+// `usage` and exits with 2.
+void parse_options(int argc, char** argv, std::string_view usage, CommonOptions& common,
+                   std::initializer_list<Option> options);
+
+// Runs a benchmark on the command line: what main returns, 0 or, after printing why it
+// stopped, 1.
+int exit_code_of(void (*benchmark)(int argc, char** argv), int argc, char** argv);
 
 }  // namespace bench

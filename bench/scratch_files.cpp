@@ -32,8 +32,8 @@ constexpr std::size_t kPathCapacity = 4096;
 char registered_paths[kSlots][kPathCapacity];
 volatile std::sig_atomic_t slot_used[kSlots];
 
-void remove_and_reraise(int signal_number) {
-    stop_running_child(signal_number);
+void clean_up_and_reraise(int signal_number) {
+    stop_running_child();
     for (std::size_t slot = 0; slot < kSlots; ++slot) {
         if (slot_used[slot]) ::unlink(registered_paths[slot]);
     }
@@ -93,9 +93,9 @@ ScratchFile::~ScratchFile() {
     slot_used[slot_] = 0;
 }
 
-void remove_scratch_files_on_signals() {
+void clean_up_on_stopping_signals() {
     struct sigaction action {};
-    action.sa_handler = remove_and_reraise;
+    action.sa_handler = clean_up_and_reraise;
     sigemptyset(&action.sa_mask);
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         ::sigaction(signal_number, &action, nullptr);

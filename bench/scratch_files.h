@@ -21,9 +21,9 @@ private:
     int slot_;
 };
 
-// On the stopping signals, stops the tool being run, removes the scratch files, then lets the
-// signal do what it does.
-void remove_scratch_files_on_signals();
+// On the stopping signals (SIGINT, SIGTERM, SIGHUP), kills the child that runs, removes the
+// scratch files, then lets the signal do what it does.
+void clean_up_on_stopping_signals();
 
 // Writes `bytes` of pseudo-random bytes (incompressible, different on each run) and waits
 // until they are on the disk, so that no write-back runs while reads are measured.

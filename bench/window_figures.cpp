@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "bench/stats.h"
+
 namespace bench {
 namespace {
 
@@ -28,6 +30,10 @@ Spread parse_spread(std::istringstream& fields, const std::string& line) {
 }
 
 }  // namespace
+
+Spread spread_of(const std::vector<double>& values) {
+    return {.median = median(values), .lowest = smallest(values), .highest = largest(values)};
+}
 
 std::string format_window_figures(const WindowFigures& figures) {
     return "# The window against a minimal window with one line of text, from "

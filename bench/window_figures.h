@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -10,6 +11,8 @@ struct Spread {
     double lowest = 0;
     double highest = 0;
 };
+
+Spread spread_of(const std::vector<double>& values);
 
 // What the window benchmark hands to the read benchmark's summary: the program's window
 // against a minimal Qt Widgets window that shows one line of text, each ratio taken within a

@@ -5,237 +5,76 @@
 //
 // It runs under an X server with no window manager (xvfb-run), which it watches itself: the
 // moment of mapping is when the server reports it, and nothing is added to either program.
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/pidfd.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <exception>
 #include <fstream>
-#include <iostream>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench/machine.h"
+#include "bench/markdown.h"
+#include "bench/process.h"
 #include "bench/report.h"
-#include "bench/stats.h"
+#include "bench/scratch_files.h"
 #include "bench/window_figures.h"
 #include "bench/x_watch.h"
-
-extern char** environ;
 
 namespace bench {
 namespace {
 
-constexpr double kTarget = 1.2;
-constexpr std::int64_t kMillisecond = 1'000'000;  // in nanoseconds
+constexpr std::string_view kName = "tarvesco_window_bench";  // of its section of the page
+constexpr std::int64_t kMillisecond = 1'000'000;             // in nanoseconds
 constexpr std::int64_t kShowTimeout = 30'000 * kMillisecond;
 constexpr int kEndTimeoutMilliseconds = 10'000;
 
-struct Options {
+struct Options : CommonOptions {
     std::string program = TARVESCO_PROGRAM;
     std::string minimal = TARVESCO_MINIMAL_WINDOW;
-    std::string out_folder;  // where the figures go; none when empty
-    int rounds = 18;
     int settle_milliseconds = 500;
 };
 
-constexpr const char* kUsage =
-    "usage: tarvesco_window_bench [--rounds N] [--settle MILLISECONDS] [--out FOLDER]\n"
-    "                             [--program PATH] [--minimal PATH]\n"
-    "  Runs under an X server without a window manager: xvfb-run -a tarvesco_window_bench\n"
-    "  --rounds N         rounds, each starting every program once (default 18)\n"
-    "  --settle MS        how long each window stays up before it is closed (default 500)\n"
-    "  --out FOLDER       also write the summary (bench-window.md) and the ratios for the\n"
-    "                     read benchmark's table (bench-window.tsv) there\n"
-    "  --program PATH     the program measured (default: the one built beside this)\n"
-    "  --minimal PATH     the minimal Qt Widgets window, which also takes --text and a size\n"
-    "                     (default: the one built beside this)\n";
+// From its second character: the text starts on the next line.
+constexpr const char* kUsage = &R"(
+usage: tarvesco_window_bench [--rounds N] [--settle MILLISECONDS] [--out FOLDER]
+                             [--program PATH] [--minimal PATH]
+  Runs under an X server without a window manager: xvfb-run -a tarvesco_window_bench
+  --rounds N         rounds, each starting every program once (default 18)
+  --settle MS        how long each window stays up before it is closed (default 500)
+  --out FOLDER       also write the summary into the page benchmarks.md there, and
+                     the ratios for the read benchmark's table to bench-window.tsv
+  --program PATH     the program measured (default: the one built beside this)
+  --minimal PATH     the minimal Qt Widgets window, which also takes --text and a size
+                     (default: the one built beside this)
+)"[1];
 
-[[noreturn]] void usage(const char* problem) {
-    std::cerr << "error: " << problem << "\n" << kUsage;
-    std::exit(2);
-}
-
-Options parse_options(int argc, char** argv) {
+Options parse_command_line(int argc, char** argv) {
     Options options;
-    for (int at = 1; at < argc; ++at) {
-        const std::string_view option = argv[at];
-        if (option == "--help") {
-            std::cout << kUsage;
-            std::exit(0);
-        }
-        if (at + 1 >= argc) usage("every option takes a value");
-        const char* value = argv[++at];
-        if (option == "--rounds") {
-            options.rounds = std::atoi(value);
-            if (options.rounds < 1) usage("--rounds needs a positive number");
-        } else if (option == "--settle") {
-            options.settle_milliseconds = std::atoi(value);
-            if (options.settle_milliseconds < 1) usage("--settle needs a positive number");
-        } else if (option == "--out") {
-            options.out_folder = value;
-        } else if (option == "--program") {
-            options.program = value;
-        } else if (option == "--minimal") {
-            options.minimal = value;
-        } else {
-            usage("unknown option");
-        }
-    }
+    options.rounds = 18;
+    parse_options(argc, argv, kUsage, options,
+                  {{"--settle", &options.settle_milliseconds},
+                   {"--program", &options.program},
+                   {"--minimal", &options.minimal}});
     return options;
 }
 
 // --- One start of one program ------------------------------------------------------------
 
-// The process being measured, for the stopping signals: it must not outlive the benchmark.
-volatile std::sig_atomic_t running_child = 0;
-
-void kill_child_and_reraise(int signal_number) {
-    if (running_child > 0) ::kill(static_cast<pid_t>(running_child), SIGKILL);
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
-}
-
-void kill_child_on_signals() {
-    struct sigaction action {};
-    action.sa_handler = kill_child_and_reraise;
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-        ::sigaction(signal_number, &action, nullptr);
-    }
-}
-
 // Resident memory as the kernel splits it, in KiB, from /proc/PID/status.
-struct Resident {
-    double anonymous = 0;
-    double file = 0;
-    double shared = 0;
-};
-
-Resident resident_of(pid_t pid) {
+void read_resident(pid_t pid, Start& start) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    Resident resident;
     for (std::string line; std::getline(status, line);) {
         const auto value = [&line] { return std::atof(line.c_str() + line.find(':') + 1); };
-        if (line.starts_with("RssAnon:")) resident.anonymous = value();
-        if (line.starts_with("RssFile:")) resident.file = value();
-        if (line.starts_with("RssShmem:")) resident.shared = value();
+        if (line.starts_with("RssAnon:")) start.anonymous_kib = value();
+        if (line.starts_with("RssFile:")) start.file_kib = value();
+        if (line.starts_with("RssShmem:")) start.shared_kib = value();
     }
-    return resident;
 }
-
-struct Start {
-    double startup_milliseconds = 0;  // from just before exec until the window was mapped
-    double peak_kib = 0;              // ru_maxrss
-    double cpu_milliseconds = 0;      // user and system, over the whole life
-    Resident settled;                 // as the window has been up for the settling time
-    XWatch::Size size;
-};
-
-// Owns a started process until it has been waited for; kills it if anything goes wrong.
-class Child {
-public:
-    explicit Child(const std::vector<std::string>& argv) {
-        output_ = ::memfd_create("output", MFD_CLOEXEC);
-        if (output_ < 0) throw std::runtime_error(std::string("memfd: ") + std::strerror(errno));
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, output_, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, output_, STDERR_FILENO);
-        std::vector<char*> arguments;
-        for (const auto& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
-        arguments.push_back(nullptr);
-
-        started_ = monotonic_nanoseconds();
-        const int error =
-            ::posix_spawn(&pid_, arguments[0], &actions, nullptr, arguments.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (error != 0) {
-            ::close(output_);
-            throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
-        }
-        running_child = pid_;
-        process_fd_ = ::pidfd_open(pid_, 0);
-        if (process_fd_ < 0) {
-            const int open_error = errno;
-            end_by_force();
-            ::close(output_);
-            throw std::runtime_error(std::string("pidfd_open: ") + std::strerror(open_error));
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child() {
-        if (pid_ > 0) end_by_force();
-        ::close(process_fd_);
-        ::close(output_);
-    }
-
-    pid_t pid() const { return pid_; }
-    int process_fd() const { return process_fd_; }
-    std::int64_t started() const { return started_; }
-
-    // Whether it ends within `milliseconds`.
-    bool ends_within(int milliseconds) const {
-        pollfd watched{.fd = process_fd_, .events = POLLIN, .revents = 0};
-        for (;;) {
-            const int ready = ::poll(&watched, 1, milliseconds);
-            if (ready >= 0) return ready > 0;
-            if (errno != EINTR)
-                throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
-        }
-    }
-
-    // Collects it, once it has ended.
-    rusage reap(int& status) {
-        rusage usage{};
-        while (::wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
-        }
-        pid_ = 0;
-        running_child = 0;
-        return usage;
-    }
-
-    // What it wrote to its standard output and error.
-    std::string output() const {
-        std::string text;
-        char chunk[4096];
-        for (off_t at = 0;;) {
-            const ssize_t got = ::pread(output_, chunk, sizeof chunk, at);
-            if (got <= 0) break;
-            text.append(chunk, static_cast<std::size_t>(got));
-            at += got;
-        }
-        return text;
-    }
-
-private:
-    void end_by_force() {
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        reap(status);
-    }
-
-    pid_t pid_ = 0;
-    int process_fd_ = -1;
-    int output_ = -1;
-    std::int64_t started_ = 0;
-};
 
 std::string quoted_output(const Child& child) {
     const std::string output = child.output();
@@ -261,20 +100,22 @@ Start start_once(XWatch& watch, const std::vector<std::string>& argv, int settle
         throw std::runtime_error(argv[0] + " ended by itself while its window was up" +
                                  quoted_output(child));
     }
-    start.settled = resident_of(child.pid());
-    start.size = watch.size_of(mapped->window);
+    read_resident(child.pid(), start);
+    const XWatch::Size size = watch.size_of(mapped->window);
+    start.width = size.width;
+    start.height = size.height;
 
     watch.ask_to_close(mapped->window);
     if (!child.ends_within(kEndTimeoutMilliseconds)) {
         throw std::runtime_error(argv[0] + " did not end within 10 s of its window being closed" +
                                  quoted_output(child));
     }
-    int status = 0;
-    const rusage usage = child.reap(status);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const Child::Ended ended = child.wait();
+    if (ended.exit_code != 0) {
         throw std::runtime_error(argv[0] + " did not end with exit code 0 on closing" +
                                  quoted_output(child));
     }
+    const rusage& usage = ended.usage;
     start.peak_kib = static_cast<double>(usage.ru_maxrss);
     const auto milliseconds = [](const timeval& time) {
         return static_cast<double>(time.tv_sec) * 1000 + static_cast<double>(time.tv_usec) / 1000;
@@ -285,53 +126,15 @@ Start start_once(XWatch& watch, const std::vector<std::string>& argv, int settle
 
 // --- The rounds --------------------------------------------------------------------------
 
-// The program, the yardstick, and the yardstick with one line of text: the last tells how
-// much of the program's extra cost any window that shows text pays to the font system.
-enum Contender { kProgram, kMinimal, kMinimalText };
-constexpr int kContenders = 3;
-constexpr std::array<std::string_view, kContenders> kNames = {
-    "tarvesco", "empty minimal Qt Widgets window", "minimal window + one line of text"};
-
-struct Series {
-    std::vector<double> startup_milliseconds, peak_mib, cpu_milliseconds;
-    std::vector<double> anonymous_mib, file_mib, shared_mib;
-
-    void add(const Start& start) {
-        startup_milliseconds.push_back(start.startup_milliseconds);
-        peak_mib.push_back(start.peak_kib / 1024);
-        cpu_milliseconds.push_back(start.cpu_milliseconds);
-        anonymous_mib.push_back(start.settled.anonymous / 1024);
-        file_mib.push_back(start.settled.file / 1024);
-        shared_mib.push_back(start.settled.shared / 1024);
-    }
-};
-
-// Ratios of one contender's figures to another's, taken within each round.
-struct Ratios {
-    std::vector<double> startup, peak;
-
-    void add(const Start& measured, const Start& yardstick) {
-        startup.push_back(measured.startup_milliseconds / yardstick.startup_milliseconds);
-        peak.push_back(measured.peak_kib / yardstick.peak_kib);
-    }
-};
-
-struct Figures {
-    std::array<Series, kContenders> series;
-    Ratios program_to_minimal;  // what the program adds to an empty window
-    Ratios program_to_text;     // the targets: what it adds to a window that shows text
-    Ratios text_to_minimal;     // what showing text adds to an empty window
-    XWatch::Size size;
-};
-
-Figures measure(XWatch& watch, const Options& options) {
-    Figures figures;
-    const auto start = [&](Contender contender) {
+WindowFindings measure(XWatch& watch, const Options& options) {
+    WindowFindings findings;
+    findings.settle_milliseconds = options.settle_milliseconds;
+    const auto start = [&](WindowContender contender) {
         std::vector<std::string> argv{contender == kProgram ? options.program : options.minimal};
         if (contender == kMinimalText) argv.push_back("--text");
         if (contender != kProgram) {
-            argv.push_back(std::to_string(figures.size.width));
-            argv.push_back(std::to_string(figures.size.height));
+            argv.push_back(std::to_string(findings.width));
+            argv.push_back(std::to_string(findings.height));
         }
         return start_once(watch, argv, options.settle_milliseconds);
     };
@@ -339,109 +142,45 @@ Figures measure(XWatch& watch, const Options& options) {
     // A first start of each, not counted: it reads the libraries and fonts into the page
     // cache, which a user's machine has long done. The program's window gives the size for
     // the others.
-    figures.size = start(kProgram).size;
+    const Start first = start(kProgram);
+    findings.width = first.width;
+    findings.height = first.height;
     start(kMinimal);
     start(kMinimalText);
-    say("Window size " + std::to_string(figures.size.width) + "x" +
-        std::to_string(figures.size.height) + "; " + std::to_string(options.rounds) +
-        " rounds, the three taking turns at going first:");
+    say("Window size " + std::to_string(findings.width) + "x" + std::to_string(findings.height) +
+        "; " + std::to_string(options.rounds) + " rounds, the three taking turns at going first:");
 
     for (int round = 0; round < options.rounds; ++round) {
         // Each goes first in turn, and once all have, the order turns round.
-        std::array<Contender, kContenders> order{kProgram, kMinimal, kMinimalText};
-        std::rotate(order.begin(), order.begin() + round % kContenders, order.end());
-        if (round / kContenders % 2 == 1) std::reverse(order.begin(), order.end());
+        std::array<WindowContender, kWindowContenders> order{kProgram, kMinimal, kMinimalText};
+        std::rotate(order.begin(), order.begin() + round % kWindowContenders, order.end());
+        if (round / kWindowContenders % 2 == 1) std::reverse(order.begin(), order.end());
 
-        std::array<Start, kContenders> starts;
-        for (const Contender contender : order) {
-            starts[contender] = start(contender);
-            figures.series[contender].add(starts[contender]);
-        }
-        figures.program_to_minimal.add(starts[kProgram], starts[kMinimal]);
-        figures.program_to_text.add(starts[kProgram], starts[kMinimalText]);
-        figures.text_to_minimal.add(starts[kMinimalText], starts[kMinimal]);
+        WindowRound& starts = findings.rounds.emplace_back();
+        for (const WindowContender contender : order) starts[contender] = start(contender);
 
         std::string line = "  round " + std::to_string(round + 1) + ":";
-        for (int contender = 0; contender < kContenders; ++contender) {
+        for (int contender = 0; contender < kWindowContenders; ++contender) {
             line +=
                 (contender == 0 ? " " : " / ") + fixed(starts[contender].startup_milliseconds, 1);
         }
-        line += " ms, ratio " + fixed(figures.program_to_minimal.startup.back(), 3) + ";";
-        for (int contender = 0; contender < kContenders; ++contender) {
+        line += " ms, ratio " +
+                fixed(starts[kProgram].startup_milliseconds / starts[kMinimal].startup_milliseconds,
+                      3) +
+                ";";
+        for (int contender = 0; contender < kWindowContenders; ++contender) {
             line += (contender == 0 ? " " : " / ") + fixed(starts[contender].peak_kib / 1024, 1);
         }
-        say(line + " MiB, ratio " + fixed(figures.program_to_minimal.peak.back(), 3));
+        say(line + " MiB, ratio " +
+            fixed(starts[kProgram].peak_kib / starts[kMinimal].peak_kib, 3));
     }
-    return figures;
+    return findings;
 }
 
-// --- Summary -----------------------------------------------------------------------------
-
-Spread spread_of(const std::vector<double>& values) {
-    return {.median = median(values), .lowest = smallest(values), .highest = largest(values)};
-}
-
-std::string verdict(const std::vector<double>& ratios) {
-    return median(ratios) <= kTarget ? "met" : "**missed**";
-}
-
-std::string summary_markdown(const Figures& figures, const Options& options,
-                             const std::string& server) {
-    const std::string settle = std::to_string(options.settle_milliseconds);
-    std::string text =
-        "Each program started " + std::to_string(options.rounds) +
-        " times, the three taking turns at going first; each ratio is taken within a round, "
-        "then the median (and range) over the rounds. Start-up: from just before `exec` until "
-        "the X server reports the top-level window mapped. Peak memory: the process's "
-        "`ru_maxrss`, after its window has been up for " +
-        settle +
-        " ms and was closed through the window system. The minimal window is an empty "
-        "`QWidget` with the program's window flags, at the program's window size (" +
-        std::to_string(figures.size.width) + "×" + std::to_string(figures.size.height) +
-        "); the second one also shows one line of text in the default font.\n\n";
-
-    text += "| Program | Start-up (ms) | Peak resident memory (MiB) | Resident after " + settle +
-            " ms: anonymous / file / shared (MiB) | CPU time, whole life (ms) |\n"
-            "|---|--:|--:|--:|--:|\n";
-    for (int contender = 0; contender < kContenders; ++contender) {
-        const Series& series = figures.series[contender];
-        text += "| " + std::string(kNames[contender]) + " | " +
-                median_and_range(series.startup_milliseconds, 1) + " | " +
-                median_and_range(series.peak_mib, 1) + " | " +
-                fixed(median(series.anonymous_mib), 1) + " / " + fixed(median(series.file_mib), 1) +
-                " / " + fixed(median(series.shared_mib), 1) + " | " +
-                fixed(median(series.cpu_milliseconds), 0) + " |\n";
-    }
-
-    const auto row = [&text](const std::string& figure, const std::vector<double>& ratios,
-                             bool target) {
-        text += "| " + figure + " | " + median_and_range(ratios, 3) + " | " +
-                (target ? "≤ 1.2 | " + verdict(ratios) : " | ") + " |\n";
-    };
-    text += "\n| Figure | Measured | Target | Verdict |\n|---|--:|---|---|\n";
-    // The program shows text, and the first text any program measures sets up the font system;
-    // the window that pays for that too is the fair yardstick.
-    row("Start-up time / minimal window with one line of text's", figures.program_to_text.startup,
-        true);
-    row("Peak resident memory / minimal window with one line of text's",
-        figures.program_to_text.peak, true);
-    row("Start-up time / empty minimal window's", figures.program_to_minimal.startup, false);
-    row("Peak resident memory / empty minimal window's", figures.program_to_minimal.peak, false);
-    row("Minimal window with one line of text / minimal window: start-up time",
-        figures.text_to_minimal.startup, false);
-    row("Minimal window with one line of text / minimal window: peak resident memory",
-        figures.text_to_minimal.peak, false);
-
-    const Machine machine = describe_machine("/");
-    text += "\nMachine: " + machine.processor + ", " + std::to_string(machine.cores) + " cores, " +
-            fixed(machine.memory_gib, 1) + " GiB; " + machine.kernel + "; " + machine.compiler +
-            ", " + machine.build_type + "; Qt " TARVESCO_QT_VERSION "; X server: " + server +
-            ", no window manager; " + machine.date + ".\n";
-    return text;
-}
-
-int run_benchmark(const Options& options) {
-    kill_child_on_signals();
+void run_benchmark(int argc, char** argv) {
+    const Options options = parse_command_line(argc, argv);
+    if (!options.out_folder.empty()) check_page(options.out_folder, kName);
+    clean_up_on_stopping_signals();
     XWatch watch;
     const std::string server = watch.server_description();
     say("Window benchmark: " + options.program + " against " + options.minimal + ", X server " +
@@ -451,29 +190,19 @@ int run_benchmark(const Options& options) {
             "programs' times. xvfb-run -a gives a display without one.");
     }
 
-    const Figures figures = measure(watch, options);
-    const std::string summary = summary_markdown(figures, options, server);
-    say("\nSummary\n\n" + summary);
-    if (!options.out_folder.empty()) {
-        const WindowFigures ratios{.rounds = options.rounds,
-                                   .startup = spread_of(figures.program_to_text.startup),
-                                   .peak_memory = spread_of(figures.program_to_text.peak)};
-        write_file(options.out_folder + "/bench-window.md", summary);
-        write_file(options.out_folder + "/bench-window.tsv", format_window_figures(ratios));
-        say("Written: " + options.out_folder + "/bench-window.md, " + options.out_folder +
-            "/bench-window.tsv");
-    }
-    return 0;
+    WindowFindings findings = measure(watch, options);
+    findings.machine = describe_machine();
+    findings.machine.software = {"Qt " TARVESCO_QT_VERSION,
+                                 "X server: " + server + ", no window manager"};
+    const Ratios to_text = ratios(findings.rounds, kProgram, kMinimalText);
+    const WindowFigures handed_on{.rounds = options.rounds,
+                                  .startup = spread_of(to_text.startup),
+                                  .peak_memory = spread_of(to_text.peak)};
+    publish(window_summary(findings), options.out_folder, kName, "bench-window.tsv",
+            format_window_figures(handed_on));
 }
 
 }  // namespace
 }  // namespace bench
 
-int main(int argc, char** argv) {
-    try {
-        return bench::run_benchmark(bench::parse_options(argc, argv));
-    } catch (const std::exception& error) {
-        std::cerr << "error: " << error.what() << std::endl;
-        return 1;
-    }
-}
+int main(int argc, char** argv) { return bench::exit_code_of(bench::run_benchmark, argc, argv); }

@@ -6,9 +6,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <stdexcept>
+
+#include "bench/clock.h"
 
 namespace bench {
 namespace {
@@ -21,12 +22,6 @@ template <typename T>
 using Owned = std::unique_ptr<T, FreeDeleter>;
 
 }  // namespace
-
-std::int64_t monotonic_nanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
 
 XWatch::XWatch() {
     int screen_number = 0;

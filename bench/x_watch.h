@@ -10,9 +10,6 @@ struct xcb_connection_t;
 
 namespace bench {
 
-// CLOCK_MONOTONIC in nanoseconds.
-std::int64_t monotonic_nanoseconds();
-
 // A connection to the X server that sees every window that is created on it: it listens to
 // the root window's substructure, so it learns of a top-level window being mapped the moment
 // the server sends the news, with no help from the program that maps it.

@@ -1,22 +1,40 @@
 #!/usr/bin/env bash
-# Builds the optimised program and runs the benchmarks: scripts/bench.sh [option...]
+# Builds the optimised programs and runs the benchmarks: scripts/bench.sh [option...]
 # First the window benchmark, under a virtual X server: the program's start-up time and peak
-# memory against a minimal Qt Widgets window (docs/bench-window.md, its ratios in
-# docs/bench-window.tsv). Then the read benchmark, whose options these are (--help lists
-# them): it prints every figure, and writes the summary docs/bench-read.md with the window's
-# ratios in it, its data docs/bench-read.tsv and the plot docs/bench-read.png.
+# memory against a minimal Qt Widgets window (its ratios in docs/bench-window.tsv). Then the
+# read benchmark, whose options these are (--help lists them), with the window's ratios in
+# its table (its data in docs/bench-read.tsv, plotted to docs/bench-read.png). Last the
+# Windows program's read benchmark (preset windows-x64, under wine64): the run through the
+# Windows platform against a bare ReadFile loop. Each prints every figure and writes its
+# summary into its own section of docs/benchmarks.md.
+# Options of this script, taken before the others:
+#   --no-windows     leave out the Windows program's benchmark (and what it installs)
+#   --windows-only   run only the Windows program's benchmark (about a minute)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
-ensure_packages "${BUILD_PACKAGES[@]}" coreutils fio gnuplot-nox xvfb xauth libxcb1-dev \
-    pkg-config
-
-cmake --preset default >/dev/null
-cmake --build --preset default --target tarvesco_bench tarvesco_window_bench
+linux=yes
+windows=yes
+case ${1:-} in
+    --no-windows) windows=no && shift ;;
+    --windows-only) linux=no && shift ;;
+esac
+if [ $linux = no ] && [ $# -gt 0 ]; then
+    echo "error: --windows-only takes no other option (scripts/bench.sh --help)" >&2
+    exit 2
+fi
 
 for argument in "$@"; do
     if [ "$argument" = --help ]; then
+        ensure_packages "${BUILD_PACKAGES[@]}" libxcb1-dev pkg-config
+        cmake --preset default >/dev/null
+        cmake --build --preset default --target tarvesco_bench tarvesco_window_bench >/dev/null
+        echo "usage: scripts/bench.sh [--no-windows | --windows-only] [option...]"
+        echo "  --no-windows     leave out the Windows program's read benchmark under wine64"
+        echo "  --windows-only   run only that one (its defaults: 1024 MiB, 31 rounds)"
+        echo "The options that follow are the read benchmark's:"
+        echo
         build/default/bench/tarvesco_bench --help
         echo
         echo "Before it, with its defaults under xvfb-run:"
@@ -25,14 +43,52 @@ for argument in "$@"; do
     fi
 done
 
+# A folder as the Windows program under Wine sees it: drive Z: is the root of the file system.
+windows_path() {
+    local path
+    path=$(realpath -m "$1")
+    printf 'Z:%s' "${path//\//\\}"
+}
+
 mkdir -p docs
-xvfb-run -a build/default/bench/tarvesco_window_bench --out docs
 
-# The benchmark removes its files itself, also on Ctrl-C; this covers a harder stop.
-scratch=build/default
-trap 'rm -f "$scratch/tarvesco-bench-1GiB.bin" /dev/shm/tarvesco-bench-sparse.bin' EXIT
+# The benchmarks remove their files themselves, also on Ctrl-C; this covers a harder stop.
+linux_scratch=build/default
+windows_build=build/windows-x64
+wine_started=
+clean_up() {
+    rm -f "$linux_scratch/tarvesco-bench-1GiB.bin" /dev/shm/tarvesco-bench-sparse.bin \
+        "$windows_build/tarvesco-read-bench.bin"
+    if [ -n "$wine_started" ]; then wine_env_stop; fi
+}
+trap clean_up EXIT
 
-build/default/bench/tarvesco_bench --dir "$scratch" --out docs \
-    --window-figures docs/bench-window.tsv "$@"
-gnuplot -e "data='docs/bench-read.tsv'; output='docs/bench-read.png'" bench/plot-read.gp
-echo "Plot: docs/bench-read.png"
+if [ $linux = yes ]; then
+    ensure_packages "${BUILD_PACKAGES[@]}" coreutils fio gnuplot-nox xvfb xauth libxcb1-dev \
+        pkg-config
+    cmake --preset default >/dev/null
+    cmake --build --preset default --target tarvesco_bench tarvesco_window_bench
+
+    xvfb-run -a build/default/bench/tarvesco_window_bench --out docs
+
+    build/default/bench/tarvesco_bench --dir "$linux_scratch" --out docs \
+        --window-figures docs/bench-window.tsv "$@"
+    gnuplot -e "data='docs/bench-read.tsv'; output='docs/bench-read.png'" bench/plot-read.gp
+    echo "Plot: docs/bench-read.png"
+fi
+
+if [ $windows = yes ]; then
+    ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}"
+    cmake --preset windows-x64 >/dev/null
+    cmake --build --preset windows-x64 --target tarvesco_read_bench_windows
+
+    . scripts/wine-env.sh
+    wine_started=yes
+    wine_prefix_ready
+    wine_server_start 60  # for the whole run; wine_env_stop ends it
+    echo
+    (cd "$windows_build" && ../../scripts/wine-run.sh x86_64 \
+        bench/tarvesco_read_bench_windows.exe --dir "$(windows_path .)" \
+        --out "$(windows_path ../../docs)")
+    wine_env_stop
+fi

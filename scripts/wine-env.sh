@@ -1,10 +1,11 @@
+# shellcheck shell=bash
 # Wine for the Windows programs' tests, sourced by the scripts that run them:
 #   wine_prefix_ready     the project's own 64-bit prefix in build/wine-prefix, with the
 #                         settings the window tests rely on (made once, checked cheaply)
 #   wine_server_start     the prefix's Wine server kept running, apart from this shell's output
 #   wine_display_start    a virtual X display for this shell's runs (DISPLAY)
 #   wine_env_stop         the prefix's Wine server and the display stopped again
-#   wine_32bit_reason     empty where this machine can execute 32-bit x86 code, else why not
+#   wine_32bit_reason     empty where this machine can run 32-bit Windows programs, else why not
 # Needs wine64 and, for the display, xvfb installed.
 
 TARVESCO_ROOT=${TARVESCO_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
@@ -96,7 +97,8 @@ wine_display_start() {
         echo "error: Xvfb did not start" >&2
         return 1
     fi
-    export DISPLAY=:$(head -n 1 "$number_file")
+    DISPLAY=:$(head -n 1 "$number_file")
+    export DISPLAY
     rm -f "$number_file"
 }
 
@@ -117,6 +119,7 @@ wine_32bit_reason() {
     if [ -z "${WINE_KERNEL_RUNS_32BIT:-}" ]; then
         local probe
         probe=$(mktemp -d)
+        # shellcheck disable=SC2016 # assembly, not shell
         if ! printf '.globl _start\n_start:\n movl $1, %%eax\n xorl %%ebx, %%ebx\n int $0x80\n' |
             as --32 -o "$probe/probe.o" - 2>/dev/null ||
             ! ld -m elf_i386 -o "$probe/probe" "$probe/probe.o" 2>/dev/null; then
@@ -134,6 +137,6 @@ wine_32bit_reason() {
         echo "this machine's kernel does not execute 32-bit x86 programs"
     elif [ ! -x "$WINE32" ]; then
         echo "no 32-bit Wine is installed ($WINE32: package wine32:i386, left to the" \
-            "machine's owner, as it needs dpkg's i386 architecture and some 300 packages)"
+            "machine's owner, as it needs dpkg's i386 architecture and brings about 190 packages)"
     fi
 }

@@ -1,5 +1,5 @@
 // The window benchmark's ratios reach the read benchmark's table through a file: a figure
-// misread or silently left out would put a wrong verdict in the README.
+// misread or silently left out would put a wrong verdict in docs/benchmarks.md.
 #include "bench/window_figures.h"
 
 #include <gtest/gtest.h>

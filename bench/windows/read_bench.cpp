@@ -1,52 +1,50 @@
 // The read benchmark's central pair on Windows: the read-speed test through the Windows
 // platform against a bare loop of ReadFile calls of one record each, over the same cached
 // file, side by side in interleaved rounds. Also what the clock readings cost, against what
-// a record costs. Options: --size MIB (1024), --rounds N (21), --dir FOLDER (the current one).
+// a record costs.
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench/clock.h"
 #include "bench/contenders.h"
+#include "bench/machine.h"
+#include "bench/markdown.h"
+#include "bench/report.h"
 #include "bench/stats.h"
 #include "bench/tool_output.h"
 #include "speedtest/run.h"
 #include "speedtest/win32/win32_platform.h"
 
+namespace bench {
 namespace {
 
-constexpr double kTarget = 0.97;
+constexpr std::string_view kName = "tarvesco_read_bench_windows";  // of its section of the page
 constexpr auto kRecord = static_cast<DWORD>(speedtest::kRecordSize);
 
-struct Options {
-    std::int64_t mebibytes = 1024;
-    int rounds = 21;
+struct Options : CommonOptions {
+    int mebibytes = 1024;
     std::string folder = ".";
 };
 
-Options parse_options(int argc, char** argv) {
+// From its second character: the text starts on the next line.
+constexpr const char* kUsage = &R"(
+usage: tarvesco_read_bench_windows [--size MIB] [--rounds N] [--dir FOLDER] [--out FOLDER]
+  --size MIB     the size of the file read (default 1024)
+  --rounds N     rounds, each reading the file by the run and by the loop (default 31)
+  --dir FOLDER   where the file is written, and removed again (default: the current one)
+  --out FOLDER   also write the summary into the page benchmarks.md there
+)"[1];
+
+Options parse_command_line(int argc, char** argv) {
     Options options;
-    for (int at = 1; at < argc; ++at) {
-        const std::string_view name = argv[at];
-        if (at + 1 >= argc) throw std::runtime_error("no value after " + std::string(name));
-        const char* value = argv[++at];
-        if (name == "--size") {
-            options.mebibytes = std::atoll(value);
-        } else if (name == "--rounds") {
-            options.rounds = std::atoi(value);
-        } else if (name == "--dir") {
-            options.folder = value;
-        } else {
-            throw std::runtime_error("unknown option " + std::string(name));
-        }
-    }
-    if (options.mebibytes < 1 || options.rounds < 1) throw std::runtime_error("bad option value");
+    options.rounds = 31;
+    parse_options(argc, argv, kUsage, options,
+                  {{"--size", &options.mebibytes}, {"--dir", &options.folder}});
     return options;
 }
 
@@ -61,26 +59,6 @@ std::wstring wide(const std::string& utf8) {
 [[noreturn]] void fail(const std::string& what) {
     throw std::runtime_error(what + ": error " + std::to_string(::GetLastError()));
 }
-
-// The counter's seconds between two readings.
-class Stopwatch {
-public:
-    Stopwatch() {
-        LARGE_INTEGER frequency;
-        ::QueryPerformanceFrequency(&frequency);
-        frequency_ = static_cast<double>(frequency.QuadPart);
-        ::QueryPerformanceCounter(&start_);
-    }
-    double seconds() const {
-        LARGE_INTEGER now;
-        ::QueryPerformanceCounter(&now);
-        return static_cast<double>(now.QuadPart - start_.QuadPart) / frequency_;
-    }
-
-private:
-    double frequency_;
-    LARGE_INTEGER start_;
-};
 
 // The scratch file: written with bytes that do not compress, removed again at the end, also
 // when the benchmark is stopped with Ctrl-C.
@@ -131,10 +109,10 @@ private:
 };
 
 // Whole records by ReadFile, opened as the run opens, timed around opening, reading and closing.
-bench::Timing time_bare_loop(const std::string& path) {
+Timing time_readfile_loop(const std::string& path) {
     alignas(64) static std::byte buffer[speedtest::kRecordSize];
     const std::wstring name = wide(path);
-    const Stopwatch stopwatch;
+    const std::int64_t begin = monotonic_nanoseconds();
     const HANDLE file =
         ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -149,16 +127,17 @@ bench::Timing time_bare_loop(const std::string& path) {
         }
     }
     ::CloseHandle(file);
-    return {records * static_cast<std::int64_t>(kRecord), stopwatch.seconds()};
+    const std::int64_t end = monotonic_nanoseconds();
+    return {records * static_cast<std::int64_t>(kRecord), seconds_between(begin, end)};
 }
 
 // The read-speed test as the window starts it, timed from outside; its bytes as it reports them.
-bench::Timing time_speedtest_run(const std::string& path) {
-    bench::QuietStatusLine status;
-    const Stopwatch stopwatch;
+Timing time_windows_run(const std::string& path) {
+    QuietStatusLine status;
+    const std::int64_t begin = monotonic_nanoseconds();
     speedtest::run(path, 999, status);
-    const double seconds = stopwatch.seconds();
-    return {bench::parse_result_line(status.text()).kilobytes * 1024, seconds};
+    const std::int64_t end = monotonic_nanoseconds();
+    return {parse_result_line(status.text()).kilobytes * 1024, seconds_between(begin, end)};
 }
 
 // Nanoseconds a call of `read` takes, over many calls.
@@ -166,64 +145,59 @@ template <typename Read>
 double nanoseconds_per_call(Read read) {
     constexpr int kCalls = 2000000;
     std::int64_t sink = 0;
-    const Stopwatch stopwatch;
+    const std::int64_t begin = monotonic_nanoseconds();
     for (int call = 0; call < kCalls; ++call) sink += read();
-    const double seconds = stopwatch.seconds();
-    if (sink == 42) std::puts("");  // keeps the readings from being optimised away
-    return seconds * 1e9 / kCalls;
+    const std::int64_t end = monotonic_nanoseconds();
+    if (sink == 42) say("");  // keeps the readings from being optimised away
+    return static_cast<double>(end - begin) / kCalls;
 }
 
-int run_benchmark(const Options& options) {
-    const std::string path = options.folder + "\\tarvesco-read-bench.bin";
-    std::printf("Writing %lld MiB to %s...\n", static_cast<long long>(options.mebibytes),
-                path.c_str());
-    const ScratchFile scratch(path, options.mebibytes << 20);
-    time_bare_loop(scratch.path());  // into the cache
+void run_benchmark(int argc, char** argv) {
+    const Options options = parse_command_line(argc, argv);
+    if (!options.out_folder.empty()) check_page(options.out_folder, kName);
+    WindowsReadFindings findings;
+    findings.machine = describe_machine();
+    findings.mebibytes = options.mebibytes;
+    const Machine& machine = findings.machine;
+    say("Read benchmark of the Windows program on " + machine.processor + ", " +
+        std::to_string(machine.cores) + " cores, " + machine.kernel);
 
-    std::vector<double> ratios;
-    std::vector<double> bare_rates;
+    const std::string path = options.folder + "\\tarvesco-read-bench.bin";
+    say("Writing " + std::to_string(options.mebibytes) + " MiB to " + path + " ...");
+    const ScratchFile scratch(path, std::int64_t{options.mebibytes} << 20);
+    time_readfile_loop(scratch.path());  // into the cache
+
+    say("Run / ReadFile loop, " + std::to_string(options.rounds) + " rounds:");
     for (int round = 0; round < options.rounds; ++round) {
-        bench::Timing run;
-        bench::Timing bare;
+        Timing run;
+        Timing bare;
         if (round % 2 == 0) {  // each goes first in every other round
-            run = time_speedtest_run(scratch.path());
-            bare = time_bare_loop(scratch.path());
+            run = time_windows_run(scratch.path());
+            bare = time_readfile_loop(scratch.path());
         } else {
-            bare = time_bare_loop(scratch.path());
-            run = time_speedtest_run(scratch.path());
+            bare = time_readfile_loop(scratch.path());
+            run = time_windows_run(scratch.path());
         }
         if (run.bytes != bare.bytes) throw std::runtime_error("the run read another amount");
-        ratios.push_back(run.bytes_per_second() / bare.bytes_per_second());
-        bare_rates.push_back(bare.bytes_per_second());
+        findings.run_to_loop.push_back(run.bytes_per_second() / bare.bytes_per_second());
+        findings.loop_rates.push_back(bare.bytes_per_second());
+        say("  round " + std::to_string(round + 1) + ": run " +
+            fixed(run.bytes_per_second() / kMiB, 0) + ", loop " +
+            fixed(bare.bytes_per_second() / kMiB, 0) + " MiB/s; run / loop " +
+            fixed(findings.run_to_loop.back(), 3));
     }
 
     speedtest::Win32Platform clock;
-    const double precise = nanoseconds_per_call([&] { return clock.milliseconds(); });
-    const double coarse = nanoseconds_per_call([&] { return clock.coarse_milliseconds(); });
-    const double tick =
+    findings.precise_clock_nanoseconds = nanoseconds_per_call([&] { return clock.milliseconds(); });
+    findings.coarse_clock_nanoseconds =
+        nanoseconds_per_call([&] { return clock.coarse_milliseconds(); });
+    findings.tick_count_nanoseconds =
         nanoseconds_per_call([] { return static_cast<std::int64_t>(::GetTickCount64()); });
-    const double record = 1e9 * static_cast<double>(kRecord) / bench::median(bare_rates);
 
-    const double ratio = bench::median(ratios);
-    std::printf(
-        "Read-speed test / bare ReadFile loop, %d rounds: median %.3f (range %.3f-%.3f), "
-        "target >= %.2f\n",
-        options.rounds, ratio, bench::smallest(ratios), bench::largest(ratios), kTarget);
-    std::printf("Bare loop: %.0f MB/s median, %.0f ns a record\n", bench::median(bare_rates) / 1e6,
-                record);
-    std::printf("Clock readings: precise %.1f ns, coarse %.1f ns (tick count %.1f ns) a call\n",
-                precise, coarse, tick);
-    if (ratio < kTarget) std::printf("Below the target.\n");
-    return 0;
+    publish(windows_read_summary(findings), options.out_folder, kName);
 }
 
 }  // namespace
+}  // namespace bench
 
-int main(int argc, char** argv) {
-    try {
-        return run_benchmark(parse_options(argc, argv));
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "error: %s\n", error.what());
-        return 2;
-    }
-}
+int main(int argc, char** argv) { return bench::exit_code_of(bench::run_benchmark, argc, argv); }

@@ -141,9 +141,9 @@ TEST(Formats, IgnoreTheProcessLocale) {
     const std::string before = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(std::setlocale(LC_ALL, kSpanish), nullptr)
 #ifdef _WIN32
-        << "the " << kSpanish << " locale is missing";
+        << "the runtime knows no " << kSpanish << " locale";
 #else
-        << "the es_ES.UTF-8 locale is missing: add the line \"es_ES.UTF-8 UTF-8\" to "
+        << "the " << kSpanish << " locale is missing: add the line \"es_ES.UTF-8 UTF-8\" to "
            "/etc/locale.gen and run locale-gen as root (scripts/test.sh does both)";
     std::locale::global(std::locale(kSpanish));
 #endif

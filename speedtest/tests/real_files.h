@@ -71,9 +71,11 @@ protected:
             if (fs::create_directory(candidate)) folder_ = candidate;
         }
     }
+    // On Windows a file still open cannot be removed: this also tells whether one was left so.
     void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
+        std::error_code error;
+        fs::remove_all(folder_, error);
+        EXPECT_FALSE(error) << "cannot remove " << folder_ << ": " << error.message();
     }
 
     // A file of `size` bytes in the folder; its path.

@@ -40,23 +40,25 @@ TEST_F(Runs, ExampleRunOnARealFile) {
 
 // The run as the window starts it, on this platform's own files and clock.
 TEST_F(Runs, NativeRunOnARealFile) {
+    // Sparse and far larger than any machine reads in the one second allowed, so that the run
+    // always ends at its deadline, with a result.
+    constexpr std::int64_t kSize = std::int64_t{64} << 30;
     std::vector<std::string> log;
     testing::RecordingStatus status(log);
-    std::string error;
-    try {
-        run(make_file("real", 20000 * kRecord + 5), 999, status);
-    } catch (const FloatError& fault) {  // a machine may read it all within a millisecond
-        error = fault.what();
-    }
-    ASSERT_EQ(log.size(), error.empty() ? 3u : 2u);
-    EXPECT_EQ(log[0], "text: Leyendo del fichero 122880000 bytes.");
+    run(make_file("real", kSize), 1, status);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0], "text: Leyendo del fichero 68719472640 bytes.");  // whole records
     EXPECT_EQ(log[1], "repaint");
-    if (error.empty()) {
-        const std::regex result(R"(text: 120000 KBytes / \d+\.\d\d segundos=\d+ KB/s)");
-        EXPECT_TRUE(std::regex_match(log[2], result)) << log[2];
-    } else {
-        EXPECT_EQ(error, "Floating point division by zero");
-    }
+    const std::regex result(R"(text: (\d+) KBytes / (0\.99|1\.\d\d) segundos=(\d+) KB/s)");
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(log[2], parts, result)) << log[2];
+    const double kilobytes = std::stod(parts[1]);
+    EXPECT_LT(kilobytes, kSize / 1024);  // stopped by the deadline
+    // The rate fits the kilobytes and the seconds shown, to their rounding.
+    const double seconds = std::stod(parts[2]);
+    const double rate = std::stod(parts[3]);
+    EXPECT_LE(rate, kilobytes / (seconds - 0.005) + 1) << log[2];
+    EXPECT_GE(rate, kilobytes / (seconds + 0.005) - 1) << log[2];
 }
 
 // Short files: the tail that is no whole record is never read.

@@ -48,6 +48,12 @@ FILETIME file_time(std::uint64_t hundred_nanoseconds_since_1601) {
 
 class Win32Files : public testing::TempFolder {
 protected:
+    void TearDown() override {  // read-only and system files are not removed as they are
+        for (const auto& entry : fs::directory_iterator(folder_))
+            ::SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+        TempFolder::TearDown();
+    }
+
     std::string make_file_with(const std::string& name, DWORD attributes) {
         const std::string file = make_file(name, 10);
         EXPECT_TRUE(::SetFileAttributesW(from_utf8(file).c_str(), attributes)) << file;

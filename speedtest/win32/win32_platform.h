@@ -57,9 +57,9 @@ public:
         return last_reading_;
     }
 
+private:
     static HANDLE handle(File file) { return reinterpret_cast<HANDLE>(file); }
 
-private:
     std::int64_t whole_milliseconds(std::int64_t counts) const {
         // In two parts, so that no product overflows however long the system has run.
         return counts / frequency_ * 1000 + counts % frequency_ * 1000 / frequency_;
