@@ -143,7 +143,8 @@ TEST(Formats, IgnoreTheProcessLocale) {
 #ifdef _WIN32
         << "the runtime knows no " << kSpanish << " locale";
 #else
-        << "the " << kSpanish << " locale is missing: add the line \"es_ES.UTF-8 UTF-8\" to "
+        << "the " << kSpanish
+        << " locale is missing: add the line \"es_ES.UTF-8 UTF-8\" to "
            "/etc/locale.gen and run locale-gen as root (scripts/test.sh does both)";
     std::locale::global(std::locale(kSpanish));
 #endif
