@@ -19,103 +19,13 @@
 #include "toolkit/scaling.h"
 #include "toolkit/tests/environment.h"
 #include "toolkit/tests/modal.h"
+#include "toolkit/tests/test_form.h"
 
 namespace {
 
 using toolkit::TObject;
 
-// A small form with one control of each kind whose behaviour the tests set.
-class TestForm : public toolkit::TForm {
-public:
-    TestForm();
-
-    toolkit::TLabel* caption = nullptr;
-    toolkit::TLabel* status = nullptr;
-    toolkit::TEdit* field = nullptr;
-    toolkit::TButton* button = nullptr;
-    toolkit::TSpinButton* spin = nullptr;
-
-    std::function<void()> on_field_change = [] {};
-    std::function<void()> on_button_click = [] {};
-    int ups = 0;
-    int downs = 0;
-
-    void fieldChange(TObject&) { on_field_change(); }
-    void buttonClick(TObject&) { on_button_click(); }
-    void spinUpClick(TObject&) { ++ups; }
-    void spinDownClick(TObject&) { ++downs; }
-};
-
-constexpr toolkit::Font kFont{.family = "Arial", .height = 28, .colour = toolkit::colours::yellow};
-
-constexpr toolkit::ControlSpec<TestForm> kControls[] = {
-    {.design = {.kind = toolkit::ControlKind::Label,
-                .name = "caption",
-                .left = 10,
-                .top = 10,
-                .width = 50,
-                .height = 20,
-                .text = "Corto",
-                .auto_size = true},
-     .field = &TestForm::caption},
-    {.design = {.kind = toolkit::ControlKind::Label,
-                .name = "status",
-                .left = 10,
-                .top = 40,
-                .width = 300,
-                .height = 32,
-                .text = "Esperando",
-                .background = toolkit::colours::info_text},
-     .field = &TestForm::status},
-    {.design = {.kind = toolkit::ControlKind::Edit,
-                .name = "field",
-                .left = 10,
-                .top = 80,
-                .width = 200,
-                .height = 37,
-                .text = "500",
-                .tab_order = 0},
-     .field = &TestForm::field,
-     .on_change = &TestForm::fieldChange},
-    {.design = {.kind = toolkit::ControlKind::Button,
-                .name = "button",
-                .left = 10,
-                .top = 130,
-                .width = 100,
-                .height = 40,
-                .text = "Pulsar",
-                .tab_order = 1},
-     .field = &TestForm::button,
-     .on_click = &TestForm::buttonClick},
-    {.design = {.kind = toolkit::ControlKind::SpinButton,
-                .name = "spin",
-                .left = 300,
-                .top = 80,
-                .width = 24,
-                .height = 58,
-                .tab_order = 2},
-     .field = &TestForm::spin,
-     .on_up_click = &TestForm::spinUpClick,
-     .on_down_click = &TestForm::spinDownClick},
-};
-
-constexpr toolkit::FormSpec<TestForm> kLayout{
-    .window =
-        {
-            .name = "TestForm",
-            .caption = "Prueba",
-            .client_width = 400,
-            .client_height = 200,
-            .colour = toolkit::colours::blue,
-            .font = kFont,
-            .pixels_per_inch = 120,
-            .text_height = 32,
-        },
-    .controls = kControls,
-};
-static_assert(toolkit::is_consistent(kLayout));
-
-TestForm::TestForm() { load(kLayout); }
+using toolkit::testing::TestForm;
 
 QLabel& label_widget(const toolkit::TLabel& label) {
     return static_cast<QLabel&>(*label.native().widget);
@@ -486,6 +396,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), form.field->native().widget);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), form.button->native().widget);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.other_button->native().widget);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), form.field->native().widget);
     }

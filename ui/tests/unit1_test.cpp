@@ -30,80 +30,41 @@
 #include "toolkit/scaling.h"
 #include "toolkit/tests/environment.h"
 #include "toolkit/tests/modal.h"
+#include "ui/tests/designed_layout.h"
 
 namespace {
 
-// The window as designed at 120 pixels per inch, written out independently of its layout.
-struct ExpectedControl {
-    const char* name;  // the object name, or the text of an unnamed label
-    const char* type;  // the widget's class
-    QRect bounds;
-    const char* text;
-    const char* family;  // nullptr: the window's font
-    int font_height;
-    QColor text_colour;  // invalid: not checked
-    bool underline;
-};
+using ui::testing::density_of;
+using ui::testing::DesignedControl;
+using ui::testing::kDesigned;
 
-const QColor kYellow(255, 255, 0);
-const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 
-const std::vector<ExpectedControl> kExpected = {
-    {"Fichero:", "QLabel", {40, 40, 100, 32}, "Fichero:", "Arial", 28, kYellow, true},
-    {"estado",
-     "QLabel",
-     {32, 305, 506, 32},
-     "Esperando la introducción del fichero",
-     "Arial Narrow",
-     28,
-     kYellow,
-     false},
-    {"Estado:", "QLabel", {24, 256, 95, 32}, "Estado:", "Arial", 28, kYellow, true},
-    {"segundos", "QLabel", {17, 145, 122, 32}, "segundos", "Arial", 28, kYellow, true},
-    {"Image1", "QLabel", {177, 88, 201, 209}, "", nullptr, 0, {}, false},
-    {"Label1", "QLabel", {17, 113, 116, 32}, "Límite en", "Arial", 28, kYellow, true},
-    {"Edit1",
-     "QLineEdit",
-     {145, 32, 400, 37},
-     "Introduce aquí el fichero",
-     "MS Sans Serif",
-     30,
-     kRed,
-     false},
-    {"Button1", "QPushButton", {384, 128, 154, 105}, "Empezar", nullptr, 0, {}, false},
-    {"Button2", "QPushButton", {384, 248, 154, 49}, "Salir", nullptr, 0, {}, false},
-    {"segundos", "QLineEdit", {72, 184, 65, 37}, "999", "MS Sans Serif", 30, {}, false},
-    {"SpinButton1", "toolkit::qt::SpinButtonWidget", {145, 168, 24, 57}, "", nullptr, 0, {}, false},
-    {"Button3", "QPushButton", {408, 81, 121, 32}, "Buscar fichero", "Arial Narrow", 22, {}, false},
-};
+QColor qt_colour(toolkit::Colour colour) { return {colour.red, colour.green, colour.blue}; }
 
-// How the layout scales on the densities the tests run at: the window font's pixel height
-// there, and the text height it gives with Liberation Sans over the designed 32.
-struct Density {
-    int font_height;
-    int numerator;
-    int denominator;
-};
-
-std::optional<Density> density_of(int pixels_per_inch) {
-    switch (pixels_per_inch) {
-        case 120:
-            return Density{28, 1, 1};
-        case 96:
-            return Density{22, 25, 32};
-        case 192:
-            return Density{45, 51, 32};
-        default:
-            return std::nullopt;
+// The widget class that shows each kind of control.
+const char* widget_class(toolkit::ControlKind kind) {
+    switch (kind) {
+        case toolkit::ControlKind::Label:
+        case toolkit::ControlKind::Image:
+            return "QLabel";
+        case toolkit::ControlKind::Edit:
+            return "QLineEdit";
+        case toolkit::ControlKind::Button:
+            return "QPushButton";
+        case toolkit::ControlKind::SpinButton:
+            return "toolkit::qt::SpinButtonWidget";
+        case toolkit::ControlKind::OpenDialog:
+            break;
     }
+    return "";
 }
 
 QWidget& window_of(const ui::TForm1& form) { return *form.native().window; }
 
-QWidget* find_control(const ui::TForm1& form, const ExpectedControl& expected) {
+QWidget* find_control(const ui::TForm1& form, const DesignedControl& expected) {
     for (QWidget* child : window_of(form).findChildren<QWidget*>()) {
-        if (!child->inherits(expected.type)) continue;
+        if (!child->inherits(widget_class(expected.kind))) continue;
         if (child->objectName() == expected.name) return child;
         auto* label = qobject_cast<QLabel*>(child);
         if (child->objectName().isEmpty() && label && label->text() == expected.name) return child;
@@ -210,39 +171,34 @@ private slots:
     // of another density than 120, scaled by the text height found there.
     void layout_data() {
         QTest::addColumn<int>("index");
-        for (int i = 0; i < static_cast<int>(kExpected.size()); ++i)
-            QTest::newRow(kExpected[static_cast<std::size_t>(i)].name) << i;
+        for (int i = 0; i < static_cast<int>(std::size(kDesigned)); ++i)
+            QTest::newRow(kDesigned[i].name) << i;
     }
     void layout() {
         QFETCH(int, index);
-        const ExpectedControl& expected = kExpected[static_cast<std::size_t>(index)];
+        const DesignedControl& expected = kDesigned[index];
         ui::TForm1 form;
         const auto density = density_of(form.pixels_per_inch());
         if (!density) QSKIP("no expectations for this density");
-        const auto scaled = [&](int value) {
-            return toolkit::mul_div(value, density->numerator, density->denominator);
-        };
 
         QWidget* widget = find_control(form, expected);
         QVERIFY2(widget != nullptr, expected.name);
         const toolkit::Bounds bounds =
-            toolkit::scale_bounds({expected.bounds.x(), expected.bounds.y(),
-                                   expected.bounds.width(), expected.bounds.height()},
-                                  density->numerator, density->denominator);
+            toolkit::scale_bounds(expected.bounds, density->numerator, density->denominator);
         QCOMPARE(widget->geometry(), QRect(bounds.left, bounds.top, bounds.width, bounds.height));
         QCOMPARE(text_of(*widget), QString(expected.text));
         if (expected.family) {
             QCOMPARE(widget->font().family(), QString(expected.family));
-            QCOMPARE(widget->font().pixelSize(), scaled(expected.font_height));
+            QCOMPARE(widget->font().pixelSize(), density->scaled(expected.font_height));
         } else {
             QCOMPARE(widget->font().family(), "Arial");
             QCOMPARE(widget->font().pixelSize(), density->font_height);
         }
         QCOMPARE(widget->font().underline(), expected.underline);
-        if (expected.text_colour.isValid()) {
+        if (expected.text_colour) {
             const auto role =
                 qobject_cast<QLineEdit*>(widget) ? QPalette::Text : QPalette::WindowText;
-            QCOMPARE(widget->palette().color(role), expected.text_colour);
+            QCOMPARE(widget->palette().color(role), qt_colour(*expected.text_colour));
         }
         if (auto* label = qobject_cast<QLabel*>(widget); label && label->pixmap().isNull()) {
             QVERIFY(label->autoFillBackground());
@@ -323,7 +279,7 @@ private slots:
         QVERIFY(window != nullptr);
         QCOMPARE(window->role(), QAccessible::Window);
         QCOMPARE(window->text(QAccessible::Name), "Tarvesco");
-        for (const ExpectedControl& expected : kExpected) {
+        for (const DesignedControl& expected : kDesigned) {
             QWidget* widget = find_control(form, expected);
             QAccessibleInterface* control = QAccessible::queryAccessibleInterface(widget);
             QVERIFY2(control != nullptr, expected.name);
@@ -334,7 +290,7 @@ private slots:
                 qobject_cast<QLineEdit*>(widget) ? QAccessible::Value : QAccessible::Name;
             QCOMPARE(control->text(part), QString(expected.text));
         }
-        QCOMPARE(window->childCount(), static_cast<int>(kExpected.size()) - 1);
+        QCOMPARE(window->childCount(), static_cast<int>(std::size(kDesigned)) - 1);
 
         const auto captions_of = [](QWidget* field) {
             QStringList captions;

@@ -18,6 +18,7 @@
 #include "toolkit/error_report.h"
 #include "toolkit/form.h"
 #include "toolkit/scaling.h"
+#include "toolkit/tests/test_form.h"
 #include "toolkit/text.h"
 #include "toolkit/win32/edit_field.h"
 #include "toolkit/win32/native.h"
@@ -139,117 +140,9 @@ TEST(EditField, CaretAfterTheProgramReplacesTheText) {
 
 // ---- The controls, on a small form
 
-class TestForm : public toolkit::TForm {
-public:
-    TestForm();
+using toolkit::testing::TestForm;
 
-    toolkit::TLabel* caption = nullptr;
-    toolkit::TLabel* status = nullptr;
-    toolkit::TEdit* field = nullptr;
-    toolkit::TButton* button = nullptr;
-    toolkit::TButton* other_button = nullptr;
-    toolkit::TSpinButton* spin = nullptr;
-
-    std::function<void()> on_field_change = [] {};
-    std::function<void()> on_button_click = [] {};
-    int other_clicks = 0;
-    int ups = 0;
-    int downs = 0;
-
-    void fieldChange(TObject&) { on_field_change(); }
-    void buttonClick(TObject&) { on_button_click(); }
-    void otherButtonClick(TObject&) { ++other_clicks; }
-    void spinUpClick(TObject&) { ++ups; }
-    void spinDownClick(TObject&) { ++downs; }
-
-    HWND window() const { return native().window; }
-};
-
-constexpr toolkit::Font kFont{.family = "Arial", .height = 28, .colour = toolkit::colours::yellow};
-
-constexpr toolkit::ControlSpec<TestForm> kControls[] = {
-    {.design = {.kind = toolkit::ControlKind::Label,
-                .name = "caption",
-                .left = 10,
-                .top = 10,
-                .width = 50,
-                .height = 20,
-                .text = "Corto",
-                .auto_size = true,
-                .caption_of = "field"},
-     .field = &TestForm::caption},
-    {.design = {.kind = toolkit::ControlKind::Label,
-                .name = "status",
-                .left = 10,
-                .top = 40,
-                .width = 300,
-                .height = 32,
-                .text = "Esperando",
-                .background = toolkit::colours::info_text,
-                .live = true},
-     .field = &TestForm::status},
-    {.design = {.kind = toolkit::ControlKind::Edit,
-                .name = "field",
-                .left = 10,
-                .top = 80,
-                .width = 200,
-                .height = 37,
-                .text = "500",
-                .tab_order = 0,
-                .accessible_name = "Campo"},
-     .field = &TestForm::field,
-     .on_change = &TestForm::fieldChange},
-    {.design = {.kind = toolkit::ControlKind::Button,
-                .name = "button",
-                .left = 10,
-                .top = 130,
-                .width = 100,
-                .height = 40,
-                .text = "Pulsar",
-                .tab_order = 1},
-     .field = &TestForm::button,
-     .on_click = &TestForm::buttonClick},
-    {.design = {.kind = toolkit::ControlKind::SpinButton,
-                .name = "spin",
-                .left = 300,
-                .top = 80,
-                .width = 24,
-                .height = 58,
-                .tab_order = 2},
-     .field = &TestForm::spin,
-     .on_up_click = &TestForm::spinUpClick,
-     .on_down_click = &TestForm::spinDownClick},
-    {.design = {.kind = toolkit::ControlKind::Button,
-                .name = "other_button",
-                .left = 150,
-                .top = 130,
-                .width = 100,
-                .height = 40,
-                .text = "Otro",
-                .tab_order = 3},
-     .field = &TestForm::other_button,
-     .on_click = &TestForm::otherButtonClick},
-};
-
-constexpr toolkit::FormSpec<TestForm> kLayout{
-    .window =
-        {
-            .name = "TestForm",
-            .caption = "Prueba",
-            .left = 50,
-            .top = 50,
-            .client_width = 400,
-            .client_height = 200,
-            .colour = toolkit::colours::blue,
-            .font = kFont,
-            .pixels_per_inch = 120,
-            .text_height = 32,
-        },
-    .controls = kControls,
-};
-static_assert(toolkit::is_consistent(kLayout));
-
-TestForm::TestForm() { load(kLayout); }
+HWND window_of(const TestForm& form) { return form.native().window; }
 
 HWND handle_of(const toolkit::TControl* control) { return control->native().handle; }
 
@@ -334,13 +227,13 @@ class ShownToolkitTest : public ToolkitTest {
 protected:
     void SetUp() override {
         form.show();
-        ASSERT_TRUE(testing_support::activate(form.window()));
+        ASSERT_TRUE(testing_support::activate(window_of(form)));
         testing_support::handle_messages();
     }
 };
 
 TEST_F(ShownToolkitTest, WindowHasADialogBorderAndTheDesignedClientArea) {
-    const HWND window = form.window();
+    const HWND window = window_of(form);
     EXPECT_EQ(form.client_width(), 400);
     EXPECT_EQ(form.client_height(), 200);
     const LONG style = GetWindowLongW(window, GWL_STYLE);
@@ -427,7 +320,7 @@ TEST_F(ToolkitTest, ClippedLabelShowsItsWholeTextAsTooltip) {
     const auto tip_of = [&]() -> std::wstring {
         TTTOOLINFOW tool{};
         tool.cbSize = TTTOOLINFOW_V2_SIZE;
-        tool.hwnd = form.window();
+        tool.hwnd = window_of(form);
         tool.uId = reinterpret_cast<UINT_PTR>(native.handle);
         std::wstring text(1024, L'\0');
         tool.lpszText = text.data();
@@ -553,7 +446,7 @@ TEST_F(ShownToolkitTest, ErrorInHandlerShowsTheReportAndTheProgramGoesOn) {
         seen.only_ok = GetDlgItem(box, IDOK) != nullptr && GetDlgItem(box, IDCANCEL) == nullptr &&
                        GetDlgItem(box, IDYES) == nullptr;
         seen.owner_disabled =
-            GetWindow(box, GW_OWNER) == form.window() && !IsWindowEnabled(form.window());
+            GetWindow(box, GW_OWNER) == window_of(form) && !IsWindowEnabled(window_of(form));
         SendMessageW(box, WM_COMMAND, IDOK, 0);
     };
     {
@@ -569,7 +462,7 @@ TEST_F(ShownToolkitTest, ErrorInHandlerShowsTheReportAndTheProgramGoesOn) {
     EXPECT_TRUE(seen.owner_disabled);  // the window takes no input meanwhile
 
     // The window still works: the next click runs the handler again.
-    EXPECT_TRUE(IsWindowEnabled(form.window()));
+    EXPECT_TRUE(IsWindowEnabled(window_of(form)));
     const testing_support::ModalHandler handler(read_and_close);
     SendMessageW(handle_of(form.button), BM_CLICK, 0, 0);
     EXPECT_EQ(clicks, 2);
@@ -618,7 +511,7 @@ TEST_F(ShownToolkitTest, KeyboardClicksTheFocusedButton) {
     for (const HWND focused : {handle_of(form.field), button}) {
         SetFocus(focused);
         testing_support::press_key(focused, VK_ESCAPE);
-        EXPECT_TRUE(IsWindowVisible(form.window()));
+        EXPECT_TRUE(IsWindowVisible(window_of(form)));
     }
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(form.other_clicks, 0);
@@ -740,7 +633,7 @@ TEST_F(ShownToolkitTest, SpinRepeatsPauseWhileThePointerIsOutside) {
 TEST_F(ShownToolkitTest, SpinPressEndsWhenTheCaptureGoes) {
     const HWND spin = handle_of(form.spin);
     testing_support::mouse_down(spin, kUpHalf.x, kUpHalf.y);
-    SetCapture(form.window());
+    SetCapture(window_of(form));
     ReleaseCapture();
     testing_support::handle_messages_for(600);
     testing_support::mouse_up(spin, kUpHalf.x, kUpHalf.y);
@@ -801,13 +694,13 @@ TEST_F(ToolkitTest, AssistiveTechnologiesReadNamesRolesAndActions) {
     EXPECT_EQ(form.ups, 1);
     EXPECT_EQ(form.downs, 2);
 
-    EXPECT_EQ(testing_support::read_accessible(form.window()).name, L"Prueba");
+    EXPECT_EQ(testing_support::read_accessible(window_of(form)).name, L"Prueba");
 }
 
 TEST_F(ToolkitTest, CloseDestroysTheWindowOnceTheHandlerReturns) {
     form.on_button_click = [&] { form.close(); };
     SendMessageW(handle_of(form.button), BM_CLICK, 0, 0);
-    EXPECT_TRUE(testing_support::handle_messages_until([&] { return form.window() == nullptr; }));
+    EXPECT_TRUE(testing_support::handle_messages_until([&] { return window_of(form) == nullptr; }));
     // Only the program's main form ends the message loop.
     MSG message{};
     EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));

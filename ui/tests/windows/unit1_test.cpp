@@ -26,6 +26,7 @@
 #include "toolkit/win32/native.h"
 #include "toolkit/win32/tests/support.h"
 #include "ui/Unit1.h"
+#include "ui/tests/designed_layout.h"
 
 namespace {
 
@@ -33,68 +34,30 @@ using toolkit::win32::to_utf8;
 using toolkit::win32::to_wide;
 namespace testing_support = toolkit::testing;
 
-// The window as designed at 120 pixels per inch, written out independently of its layout.
-struct ExpectedControl {
-    const char* name;           // the control's name, or the text of an unnamed label
-    const wchar_t* class_name;  // the window class
-    toolkit::Bounds bounds;
-    const char* text;
-    const wchar_t* family;  // nullptr: the window's font
-    int font_height;
-    std::optional<COLORREF> text_colour;
-    bool underline;
-};
+using ui::testing::density_of;
+using ui::testing::DesignedControl;
+using ui::testing::kDesigned;
 
-constexpr COLORREF kYellow = RGB(255, 255, 0);
-constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-const ExpectedControl kExpected[] = {
-    {"Fichero:", L"Static", {40, 40, 100, 32}, "Fichero:", L"Arial", 28, kYellow, true},
-    {"estado",
-     L"Static",
-     {32, 305, 506, 32},
-     "Esperando la introducción del fichero",
-     L"Arial Narrow",
-     28,
-     kYellow,
-     false},
-    {"Estado:", L"Static", {24, 256, 95, 32}, "Estado:", L"Arial", 28, kYellow, true},
-    {"segundos", L"Static", {17, 145, 122, 32}, "segundos", L"Arial", 28, kYellow, true},
-    {"Image1", L"Static", {177, 88, 201, 209}, "", nullptr, 0, {}, false},
-    {"Label1", L"Static", {17, 113, 116, 32}, "Límite en", L"Arial", 28, kYellow, true},
-    {"Edit1",
-     L"Edit",
-     {145, 32, 400, 37},
-     "Introduce aquí el fichero",
-     L"MS Sans Serif",
-     30,
-     kRed,
-     false},
-    {"Button1", L"Button", {384, 128, 154, 105}, "Empezar", nullptr, 0, {}, false},
-    {"Button2", L"Button", {384, 248, 154, 49}, "Salir", nullptr, 0, {}, false},
-    {"segundos", L"Edit", {72, 184, 65, 37}, "999", L"MS Sans Serif", 30, {}, false},
-    {"SpinButton1", L"TarvescoSpinButton", {145, 168, 24, 57}, "", nullptr, 0, {}, false},
-    {"Button3", L"Button", {408, 81, 121, 32}, "Buscar fichero", L"Arial Narrow", 22, {}, false},
-};
+COLORREF colorref(toolkit::Colour colour) { return RGB(colour.red, colour.green, colour.blue); }
 
-// How the layout scales on the densities the tests run at: the window font's pixel height
-// there, and the text height it gives with Liberation Sans over the designed 32.
-struct Density {
-    int font_height;
-    int numerator;
-    int denominator;
-};
-
-std::optional<Density> density_of(int pixels_per_inch) {
-    switch (pixels_per_inch) {
-        case 120:
-            return Density{28, 1, 1};
-        case 96:
-            return Density{22, 25, 32};
-        default:
-            return std::nullopt;
+// The window class that shows each kind of control.
+const wchar_t* window_class(toolkit::ControlKind kind) {
+    switch (kind) {
+        case toolkit::ControlKind::Label:
+        case toolkit::ControlKind::Image:
+            return L"Static";
+        case toolkit::ControlKind::Edit:
+            return L"Edit";
+        case toolkit::ControlKind::Button:
+            return L"Button";
+        case toolkit::ControlKind::SpinButton:
+            return L"TarvescoSpinButton";
+        case toolkit::ControlKind::OpenDialog:
+            break;
     }
+    return L"";
 }
 
 HWND window_of(const ui::TForm1& form) { return form.native().window; }
@@ -109,13 +72,13 @@ std::wstring class_of(HWND window) {
 
 struct Search {
     const ui::TForm1* form;
-    const ExpectedControl* expected;
+    const DesignedControl* expected;
     HWND found;
 };
 
 BOOL CALLBACK match_control(HWND child, LPARAM data) {
     auto& search = *reinterpret_cast<Search*>(data);
-    if (lstrcmpiW(class_of(child).c_str(), search.expected->class_name) != 0) return TRUE;
+    if (lstrcmpiW(class_of(child).c_str(), window_class(search.expected->kind)) != 0) return TRUE;
     const toolkit::TControl* control = search.form->native().control_of(child);
     if (control == nullptr) return TRUE;
     const bool named = control->name() == search.expected->name;
@@ -126,7 +89,7 @@ BOOL CALLBACK match_control(HWND child, LPARAM data) {
     return FALSE;
 }
 
-HWND find_control(const ui::TForm1& form, const ExpectedControl& expected) {
+HWND find_control(const ui::TForm1& form, const DesignedControl& expected) {
     Search search{&form, &expected, nullptr};
     EnumChildWindows(window_of(form), match_control, reinterpret_cast<LPARAM>(&search));
     return search.found;
@@ -288,10 +251,7 @@ TEST(Layout, EveryControlAsDesigned) {
     ui::TForm1 form;
     const auto density = density_of(form.pixels_per_inch());
     if (!density) GTEST_SKIP() << "no expectations for " << form.pixels_per_inch() << " dpi";
-    const auto scaled = [&](int value) {
-        return toolkit::mul_div(value, density->numerator, density->denominator);
-    };
-    for (const ExpectedControl& expected : kExpected) {
+    for (const DesignedControl& expected : kDesigned) {
         SCOPED_TRACE(expected.name);
         const HWND control = find_control(form, expected);
         ASSERT_NE(control, nullptr);
@@ -302,8 +262,8 @@ TEST(Layout, EveryControlAsDesigned) {
         if (class_of(control) == L"TarvescoSpinButton") {
             // Draws no text.
         } else if (expected.family) {
-            EXPECT_STREQ(font.lfFaceName, expected.family);
-            EXPECT_EQ(-font.lfHeight, scaled(expected.font_height));
+            EXPECT_EQ(to_utf8(font.lfFaceName), expected.family);
+            EXPECT_EQ(-font.lfHeight, density->scaled(expected.font_height));
         } else {
             EXPECT_STREQ(font.lfFaceName, L"Arial");
             EXPECT_EQ(-font.lfHeight, density->font_height);
@@ -311,7 +271,7 @@ TEST(Layout, EveryControlAsDesigned) {
         EXPECT_EQ(font.lfUnderline != 0, expected.underline);
         const toolkit::TControl::Native& native = form.native().control_of(control)->native();
         if (expected.text_colour) {
-            EXPECT_EQ(native.text_colour, *expected.text_colour);
+            EXPECT_EQ(native.text_colour, colorref(*expected.text_colour));
         }
         if (native.kind == toolkit::ControlKind::Label) {
             const LONG style = GetWindowLongW(control, GWL_STYLE);
@@ -344,7 +304,7 @@ TEST(Layout, Window) {
     const LOGFONTW font = font_of(window);
     EXPECT_STREQ(font.lfFaceName, L"Arial");
     EXPECT_EQ(-font.lfHeight, density->font_height);
-    EXPECT_EQ(form.native().text_colour, kYellow);
+    EXPECT_EQ(form.native().text_colour, colorref(toolkit::colours::yellow));
 }
 
 // Centred by the outer size, halves truncated, and not clamped to the screen.

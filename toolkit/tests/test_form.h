@@ -1,0 +1,122 @@
+#pragma once
+
+// A small form with one control of each kind, whose behaviour the tests of each backend set.
+
+#include <functional>
+
+#include "toolkit/form.h"
+#include "toolkit/layout.h"
+
+namespace toolkit::testing {
+
+class TestForm : public TForm {
+public:
+    TestForm();
+
+    TLabel* caption = nullptr;
+    TLabel* status = nullptr;
+    TEdit* field = nullptr;
+    TButton* button = nullptr;
+    TButton* other_button = nullptr;
+    TSpinButton* spin = nullptr;
+
+    std::function<void()> on_field_change = [] {};
+    std::function<void()> on_button_click = [] {};
+    int other_clicks = 0;
+    int ups = 0;
+    int downs = 0;
+
+    void fieldChange(TObject&) { on_field_change(); }
+    void buttonClick(TObject&) { on_button_click(); }
+    void otherButtonClick(TObject&) { ++other_clicks; }
+    void spinUpClick(TObject&) { ++ups; }
+    void spinDownClick(TObject&) { ++downs; }
+};
+
+inline constexpr Font kFont{.family = "Arial", .height = 28, .colour = colours::yellow};
+
+inline constexpr ControlSpec<TestForm> kControls[] = {
+    {.design = {.kind = ControlKind::Label,
+                .name = "caption",
+                .left = 10,
+                .top = 10,
+                .width = 50,
+                .height = 20,
+                .text = "Corto",
+                .auto_size = true,
+                .caption_of = "field"},
+     .field = &TestForm::caption},
+    {.design = {.kind = ControlKind::Label,
+                .name = "status",
+                .left = 10,
+                .top = 40,
+                .width = 300,
+                .height = 32,
+                .text = "Esperando",
+                .background = colours::info_text,
+                .live = true},
+     .field = &TestForm::status},
+    {.design = {.kind = ControlKind::Edit,
+                .name = "field",
+                .left = 10,
+                .top = 80,
+                .width = 200,
+                .height = 37,
+                .text = "500",
+                .tab_order = 0,
+                .accessible_name = "Campo"},
+     .field = &TestForm::field,
+     .on_change = &TestForm::fieldChange},
+    {.design = {.kind = ControlKind::Button,
+                .name = "button",
+                .left = 10,
+                .top = 130,
+                .width = 100,
+                .height = 40,
+                .text = "Pulsar",
+                .tab_order = 1},
+     .field = &TestForm::button,
+     .on_click = &TestForm::buttonClick},
+    {.design = {.kind = ControlKind::SpinButton,
+                .name = "spin",
+                .left = 300,
+                .top = 80,
+                .width = 24,
+                .height = 58,
+                .tab_order = 2},
+     .field = &TestForm::spin,
+     .on_up_click = &TestForm::spinUpClick,
+     .on_down_click = &TestForm::spinDownClick},
+    {.design = {.kind = ControlKind::Button,
+                .name = "other_button",
+                .left = 150,
+                .top = 130,
+                .width = 100,
+                .height = 40,
+                .text = "Otro",
+                .tab_order = 3},
+     .field = &TestForm::other_button,
+     .on_click = &TestForm::otherButtonClick},
+};
+
+inline constexpr FormSpec<TestForm> kLayout{
+    .window =
+        {
+            .name = "TestForm",
+            .caption = "Prueba",
+            .left = 50,
+            .top = 50,
+            .client_width = 400,
+            .client_height = 200,
+            .colour = colours::blue,
+            .font = kFont,
+            .pixels_per_inch = 120,
+            .text_height = 32,
+        },
+    .controls = kControls,
+};
+static_assert(is_consistent(kLayout));
+
+inline TestForm::TestForm() { load(kLayout); }
+
+}  // namespace toolkit::testing
