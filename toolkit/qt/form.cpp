@@ -109,6 +109,8 @@ private:
 TForm::TForm() : TComponent("") {}
 
 TForm::~TForm() {
+    // The frame watch reads the form's state, which goes before the window does.
+    if (native_) delete native_->frame_watch;
     // The widgets go first: their signals reach into the components.
     native_.reset();
     components_.clear();
@@ -179,7 +181,7 @@ void TForm::build_window(const WindowDesign& design) {
     if (!design.icon.empty()) QApplication::setWindowIcon(QIcon(pixmap_from(design.icon, "ICO")));
     window->winId();  // so that the frame is known where the platform knows it before showing
     native_->window = std::move(window);
-    new FrameWatch(*native_);  // owned by the window
+    native_->frame_watch = new FrameWatch(*native_);  // a child of the window
 }
 
 namespace {

@@ -29,6 +29,7 @@ struct TForm::Native {
     // The outer size the window was centred for, while it stands centred; a window manager
     // that frames it otherwise than assumed makes it centred again for the real size.
     std::optional<QSize> centred_for;
+    QObject* frame_watch = nullptr;  // what keeps it centred; a child of the window
     int pixels_per_inch = 96;
     // The layout's scale factor: the form font's text height on this screen over the designed.
     int scale_numerator = 1;
