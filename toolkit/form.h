@@ -49,9 +49,17 @@ protected:
     void load(const FormSpec<Form>& layout);
 
 private:
+    // What each backend builds: the window, and every control that shows on it.
     void build_window(const WindowDesign& design);
     TComponent& build_control(const ControlDesign& design);
     void finish_building();
+
+    // A dialog shows nothing on the form, so no backend builds it: it opens by itself.
+    TComponent& add_open_dialog(const ControlDesign& design) {
+        components_.push_back(std::make_unique<TOpenDialog>(
+            std::string(design.name), std::string(design.text), std::string(design.initial_dir)));
+        return *components_.back();
+    }
 
     template <class Form>
     static NotifyEvent bound(Form& form, Binding<Form> binding) {
@@ -69,7 +77,9 @@ void TForm::load(const FormSpec<Form>& layout) {
     Form& form = static_cast<Form&>(*this);
     build_window(layout.window);
     for (const ControlSpec<Form>& control : layout.controls) {
-        TComponent& built = build_control(control.design);
+        TComponent& built = control.design.kind == ControlKind::OpenDialog
+                                ? add_open_dialog(control.design)
+                                : build_control(control.design);
         std::visit(
             [&](auto field) {
                 if constexpr (!std::is_same_v<decltype(field), std::monostate>) {

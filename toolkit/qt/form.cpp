@@ -298,12 +298,8 @@ struct Builder {
 
 }  // namespace
 
+// Every kind but the dialog, which the form adds itself.
 TComponent& TForm::build_control(const ControlDesign& design) {
-    if (design.kind == ControlKind::OpenDialog) {
-        components_.push_back(std::make_unique<TOpenDialog>(
-            std::string(design.name), std::string(design.text), std::string(design.initial_dir)));
-        return *components_.back();
-    }
     const Builder builder{*native_->window, native_->scale_numerator, native_->scale_denominator};
     std::unique_ptr<TControl> control = builder.control(design);
     QWidget& widget = *control->native().widget;

@@ -413,12 +413,8 @@ struct Builder {
 
 }  // namespace
 
+// Every kind but the dialog, which the form adds itself.
 TComponent& TForm::build_control(const ControlDesign& design) {
-    if (design.kind == ControlKind::OpenDialog) {
-        components_.push_back(std::make_unique<TOpenDialog>(
-            std::string(design.name), std::string(design.text), std::string(design.initial_dir)));
-        return *components_.back();
-    }
     const Builder builder{*native_};
     std::unique_ptr<TControl> control;
     switch (design.kind) {

@@ -1,11 +1,13 @@
 #pragma once
 
 // For the Windows tests: handle the thread's messages as the program's loop does, wait for a
-// condition, deal with a modal window from inside its own loop, press keys and the mouse, read
-// what assistive technologies read, and run a test program again at another screen density.
+// condition, deal with a modal window from inside its own loop, press keys and the mouse, watch
+// what a control paints, read what assistive technologies and message boxes show, and run a
+// test program again at another screen density.
 
 #include <windows.h>
 // Built on windows.h:
+#include <commctrl.h>
 #include <oleacc.h>
 
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "toolkit/win32/native.h"
 
@@ -266,6 +269,52 @@ inline int run_again_at_density(int pixels_per_inch) {
     else
         RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, kValue);
     return static_cast<int>(exit_code);
+}
+
+// Records the text a control shows each time it paints itself, in UTF-8.
+class PaintRecorder {
+public:
+    explicit PaintRecorder(HWND control) : control_(control) {
+        SetWindowSubclass(control_, record, kId, reinterpret_cast<DWORD_PTR>(this));
+    }
+    PaintRecorder(const PaintRecorder&) = delete;
+    PaintRecorder& operator=(const PaintRecorder&) = delete;
+    ~PaintRecorder() { RemoveWindowSubclass(control_, record, kId); }
+
+    std::vector<std::string> painted;
+
+private:
+    static constexpr UINT_PTR kId = 0x9A;
+    static LRESULT CALLBACK record(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                   UINT_PTR, DWORD_PTR self) {
+        if (message == WM_PAINT) {
+            auto& recorder = *reinterpret_cast<PaintRecorder*>(self);
+            const std::string text = win32::to_utf8(win32::window_text(window));
+            if (recorder.painted.empty() || recorder.painted.back() != text)
+                recorder.painted.push_back(text);
+        }
+        return DefSubclassProc(window, message, wparam, lparam);
+    }
+
+    HWND control_;
+};
+
+inline BOOL CALLBACK find_icon(HWND child, LPARAM found) {
+    wchar_t class_name[16] = {};
+    GetClassNameW(child, class_name, 16);
+    if (lstrcmpiW(class_name, L"Static") != 0 ||
+        (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+// Whether a message box shows the system's icon `icon`.
+inline bool shows_icon(HWND box, const wchar_t* icon) {
+    HWND picture = nullptr;
+    EnumChildWindows(box, find_icon, reinterpret_cast<LPARAM>(&picture));
+    return picture != nullptr && SendMessageW(picture, STM_GETICON, 0, 0) ==
+                                     reinterpret_cast<LRESULT>(LoadIconW(nullptr, icon));
 }
 
 }  // namespace toolkit::testing

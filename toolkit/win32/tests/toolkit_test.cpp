@@ -158,34 +158,6 @@ int most_repeats(ULONGLONG held_ms) {
     return held_ms < 400 ? 0 : 1 + static_cast<int>((held_ms - 400) / 100);
 }
 
-// Records the text a control shows each time it paints itself.
-class PaintRecorder {
-public:
-    explicit PaintRecorder(HWND control) : control_(control) {
-        SetWindowSubclass(control_, record, kId, reinterpret_cast<DWORD_PTR>(this));
-    }
-    PaintRecorder(const PaintRecorder&) = delete;
-    PaintRecorder& operator=(const PaintRecorder&) = delete;
-    ~PaintRecorder() { RemoveWindowSubclass(control_, record, kId); }
-
-    std::vector<std::wstring> painted;
-
-private:
-    static constexpr UINT_PTR kId = 0x9A;
-    static LRESULT CALLBACK record(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                   UINT_PTR, DWORD_PTR self) {
-        if (message == WM_PAINT) {
-            auto& recorder = *reinterpret_cast<PaintRecorder*>(self);
-            const std::wstring text = text_of(window);
-            if (recorder.painted.empty() || recorder.painted.back() != text)
-                recorder.painted.push_back(text);
-        }
-        return DefSubclassProc(window, message, wparam, lparam);
-    }
-
-    HWND control_;
-};
-
 // The pixels of a window's client area as they are on the screen.
 std::vector<COLORREF> grab(HWND window) {
     RECT client{};
@@ -196,24 +168,6 @@ std::vector<COLORREF> grab(HWND window) {
         for (int x = 0; x < client.right; ++x) pixels.push_back(GetPixel(context, x, y));
     ReleaseDC(window, context);
     return pixels;
-}
-
-BOOL CALLBACK find_icon(HWND child, LPARAM found) {
-    wchar_t class_name[16] = {};
-    GetClassNameW(child, class_name, 16);
-    if (lstrcmpiW(class_name, L"Static") != 0 ||
-        (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
-        return TRUE;
-    *reinterpret_cast<HWND*>(found) = child;
-    return FALSE;
-}
-
-// Whether a message box shows the system's icon `icon`.
-bool shows_icon(HWND box, const wchar_t* icon) {
-    HWND picture = nullptr;
-    EnumChildWindows(box, find_icon, reinterpret_cast<LPARAM>(&picture));
-    return picture != nullptr && SendMessageW(picture, STM_GETICON, 0, 0) ==
-                                     reinterpret_cast<LRESULT>(LoadIconW(nullptr, icon));
 }
 
 class ToolkitTest : public testing::Test {
@@ -306,11 +260,11 @@ TEST_F(ShownToolkitTest, LabelsAreOpaqueOnTheirColoursAndShowAmpersands) {
 }
 
 TEST_F(ShownToolkitTest, RepaintPaintsBeforeReturning) {
-    PaintRecorder recorder(handle_of(form.status));
+    testing_support::PaintRecorder recorder(handle_of(form.status));
     // No message is handled here, as during a read-speed test.
     form.status->set_caption("Leyendo del fichero 6144 bytes.");
     form.status->repaint();
-    EXPECT_EQ(recorder.painted, std::vector<std::wstring>{L"Leyendo del fichero 6144 bytes."});
+    EXPECT_EQ(recorder.painted, std::vector<std::string>{"Leyendo del fichero 6144 bytes."});
 }
 
 // A clipped text is offered whole as the label's tooltip; one that fits has none.
@@ -442,7 +396,7 @@ TEST_F(ShownToolkitTest, ErrorInHandlerShowsTheReportAndTheProgramGoesOn) {
     const auto read_and_close = [&](HWND box) {
         seen.caption = text_of(box);
         seen.text = text_of(GetDlgItem(box, 0xFFFF));  // the message box's text
-        seen.stop_icon = shows_icon(box, IDI_HAND);
+        seen.stop_icon = testing_support::shows_icon(box, IDI_HAND);
         seen.only_ok = GetDlgItem(box, IDOK) != nullptr && GetDlgItem(box, IDCANCEL) == nullptr &&
                        GetDlgItem(box, IDYES) == nullptr;
         seen.owner_disabled =

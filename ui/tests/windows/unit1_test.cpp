@@ -109,42 +109,6 @@ toolkit::Bounds bounds_of(HWND control) {
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
-// Records the text a control shows each time it paints itself.
-class PaintRecorder {
-public:
-    explicit PaintRecorder(HWND control) : control_(control) {
-        SetWindowSubclass(control_, record, kId, reinterpret_cast<DWORD_PTR>(this));
-    }
-    PaintRecorder(const PaintRecorder&) = delete;
-    PaintRecorder& operator=(const PaintRecorder&) = delete;
-    ~PaintRecorder() { RemoveWindowSubclass(control_, record, kId); }
-
-    std::vector<std::string> painted;
-
-private:
-    static constexpr UINT_PTR kId = 0x9B;
-    static LRESULT CALLBACK record(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                   UINT_PTR, DWORD_PTR self) {
-        if (message == WM_PAINT) {
-            auto& recorder = *reinterpret_cast<PaintRecorder*>(self);
-            const std::string text = to_utf8(text_of(window));
-            if (recorder.painted.empty() || recorder.painted.back() != text)
-                recorder.painted.push_back(text);
-        }
-        return DefSubclassProc(window, message, wparam, lparam);
-    }
-
-    HWND control_;
-};
-
-BOOL CALLBACK find_icon(HWND child, LPARAM found) {
-    if (lstrcmpiW(class_of(child).c_str(), L"Static") != 0 ||
-        (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
-        return TRUE;
-    *reinterpret_cast<HWND*>(found) = child;
-    return FALSE;
-}
-
 struct Report {
     bool shown = false;
     std::string caption;
@@ -157,15 +121,11 @@ struct Report {
 Report run_test(ui::TForm1& form) {
     Report report;
     const testing_support::ModalHandler handler([&report](HWND box) {
-        HWND icon = nullptr;
-        EnumChildWindows(box, find_icon, reinterpret_cast<LPARAM>(&icon));
         report = {
             .shown = true,
             .caption = to_utf8(text_of(box)),
             .text = to_utf8(text_of(GetDlgItem(box, 0xFFFF))),
-            .stop_icon =
-                icon != nullptr && SendMessageW(icon, STM_GETICON, 0, 0) ==
-                                       reinterpret_cast<LRESULT>(LoadIconW(nullptr, IDI_HAND)),
+            .stop_icon = testing_support::shows_icon(box, IDI_HAND),
             .only_ok = GetDlgItem(box, IDOK) != nullptr && GetDlgItem(box, IDCANCEL) == nullptr,
         };
         SendMessageW(box, WM_COMMAND, IDOK, 0);
@@ -534,7 +494,7 @@ TEST_F(Unit1Test, RunShowsTheReadingTextAtOnceThenTheResult) {
     ui::TForm1 form;
     show_and_activate(form);
     form.Edit1->set_text(file.path());
-    PaintRecorder recorder(handle_of(form.estado));
+    testing_support::PaintRecorder recorder(handle_of(form.estado));
 
     const Report report = run_test(form);
     ASSERT_FALSE(report.shown) << report.text;
@@ -608,7 +568,7 @@ TEST_F(Unit1Test, ScriptedRuns) {
         form.platform = &files;
         form.estado->set_caption(waiting);
         form.Edit1->set_text("datos.bin");
-        PaintRecorder recorder(handle_of(form.estado));
+        testing_support::PaintRecorder recorder(handle_of(form.estado));
         const Report shown = run_test(form);
 
         EXPECT_EQ(form.estado->caption(), row.status);
@@ -659,7 +619,7 @@ TEST_F(Unit1Test, OneSecondLimitEndsTheRunInAboutASecond) {
     ASSERT_EQ(ui::limite, 1);
     form.Edit1->set_text(file.path());
     show_and_activate(form);
-    PaintRecorder recorder(handle_of(form.estado));
+    testing_support::PaintRecorder recorder(handle_of(form.estado));
 
     const ULONGLONG started = GetTickCount64();
     const Report report = run_test(form);
