@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <system_error>
 
 #include "speedtest/errors.h"
@@ -62,8 +61,10 @@ std::int64_t rate(std::int64_t kilobytes, double seconds) {
     if (seconds == 0.0) throw FloatError(kilobytes == 0 ? kInvalidOperation : kDivisionByZero);
     const double exact = static_cast<double>(kilobytes) / seconds;
 
-    double rounded = std::round(exact);  // half away from zero; ties are mended below
-    if (std::fabs(exact - std::trunc(exact)) == 0.5) rounded = 2.0 * std::round(exact / 2.0);
+    // In the default rounding mode nearbyint rounds to nearest with ties to even, exactly on
+    // every C library; round() is half away from zero, and MinGW-w64's x86_64 one computes
+    // it as trunc(x + 0.5), which turns the largest double below 0.5 into 1.
+    const double rounded = std::nearbyint(exact);
 
     constexpr double kLimit = 9223372036854775808.0;  // 2^63
     if (!(rounded >= -kLimit && rounded < kLimit)) throw FloatError(kInvalidOperation);
