@@ -266,9 +266,10 @@ std::string windows_window_summary(const WindowFindings& findings) {
         ", outer), built with the same toolchain and flags; the second one also shows one line "
         "of text in the system's message font.\n\n";
 
+    // No CPU time: Wine's GetProcessTimes of another process gave more than its whole life.
     text += "| Program | Start-up (ms) | Peak working set (MiB) | Working set after " + settle +
-            " ms (MiB) | CPU time, whole life (ms) |\n"
-            "|---|--:|--:|--:|--:|\n";
+            " ms (MiB) |\n"
+            "|---|--:|--:|--:|\n";
     for (int contender = 0; contender < kWindowContenders; ++contender) {
         const auto figure = [&](double Start::*of, double scale = 1) {
             return series(findings.rounds, contender, of, scale);
@@ -276,8 +277,7 @@ std::string windows_window_summary(const WindowFindings& findings) {
         text += "| " + std::string(kNames[contender]) + " | " +
                 median_and_range(figure(&Start::startup_milliseconds), 1) + " | " +
                 median_and_range(figure(&Start::peak_kib, 1024), 1) + " | " +
-                fixed(median(figure(&Start::working_set_kib, 1024)), 1) + " | " +
-                fixed(median(figure(&Start::cpu_milliseconds)), 0) + " |\n";
+                fixed(median(figure(&Start::working_set_kib, 1024)), 1) + " |\n";
     }
     text += window_ratio_rows(findings.rounds, "Peak working set");
     return text + machine_line(findings.machine);

@@ -109,7 +109,7 @@ struct Start {
     // From just before exec (CreateProcess) until the window was mapped (shown).
     double startup_milliseconds = 0;
     double peak_kib = 0;          // ru_maxrss (on Windows the peak working set)
-    double cpu_milliseconds = 0;  // user and system, over the whole life
+    double cpu_milliseconds = 0;  // user and system, over the whole life (on Linux)
     // Resident memory as the kernel splits it, once the window has been up for the settling
     // time, in KiB.
     double anonymous_kib = 0;

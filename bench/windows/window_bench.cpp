@@ -224,15 +224,6 @@ Start start_once(const std::vector<std::string>& argv, int settle_milliseconds) 
         throw std::runtime_error(child.name() + " ended with exit code " +
                                  std::to_string(exit_code) + " on closing, not 0");
     }
-    FILETIME created, ended, kernel, user;
-    if (::GetProcessTimes(child.process(), &created, &ended, &kernel, &user)) {
-        const auto milliseconds = [](const FILETIME& time) {
-            return static_cast<double>((std::uint64_t{time.dwHighDateTime} << 32) |
-                                       time.dwLowDateTime) /
-                   10'000;
-        };
-        start.cpu_milliseconds = milliseconds(kernel) + milliseconds(user);
-    }
     return start;
 }
 
