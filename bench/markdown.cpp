@@ -1,5 +1,6 @@
 #include "bench/markdown.h"
 
+#include <cctype>
 #include <stdexcept>
 
 #include "bench/report.h"
@@ -173,6 +174,46 @@ Ratios ratios(const std::vector<WindowRound>& rounds, WindowContender measured,
     return found;
 }
 
+namespace {
+
+// The program against each minimal window, and what one line of text costs the minimal window.
+// `memory` names the memory figure: "Peak resident memory".
+std::string window_ratio_rows(const std::vector<WindowRound>& rounds, const std::string& memory) {
+    std::string memory_within = memory;
+    memory_within[0] = static_cast<char>(std::tolower(memory_within[0]));
+    const auto ratio_row = [](const std::string& figure, const std::vector<double>& values,
+                              bool target) {
+        return row(figure, median_and_range(values, 3), target ? kWindowTargetText : "",
+                   target ? verdict(median(values) <= kWindowTarget) : "");
+    };
+    const Ratios to_text = ratios(rounds, kProgram, kMinimalText);
+    const Ratios to_minimal = ratios(rounds, kProgram, kMinimal);
+    const Ratios text_to_minimal = ratios(rounds, kMinimalText, kMinimal);
+    std::string text = "\n" + std::string(kFiguresHeader);
+    // The program shows text, and the first text any program measures sets up the font system;
+    // the window that pays for that too is the fair yardstick.
+    text +=
+        ratio_row("Start-up time / minimal window with one line of text's", to_text.startup, true);
+    text += ratio_row(memory + " / minimal window with one line of text's", to_text.peak, true);
+    text += ratio_row("Start-up time / empty minimal window's", to_minimal.startup, false);
+    text += ratio_row(memory + " / empty minimal window's", to_minimal.peak, false);
+    text += ratio_row("Minimal window with one line of text / minimal window: start-up time",
+                      text_to_minimal.startup, false);
+    text += ratio_row("Minimal window with one line of text / minimal window: " + memory_within,
+                      text_to_minimal.peak, false);
+    return text;
+}
+
+// One figure of one contender over the rounds, KiB given in MiB.
+std::vector<double> series(const std::vector<WindowRound>& rounds, int contender,
+                           double Start::*figure, double scale = 1) {
+    std::vector<double> values;
+    for (const WindowRound& round : rounds) values.push_back(round[contender].*figure / scale);
+    return values;
+}
+
+}  // namespace
+
 std::string window_summary(const WindowFindings& findings) {
     const std::string settle = std::to_string(findings.settle_milliseconds);
     std::string text =
@@ -191,13 +232,8 @@ std::string window_summary(const WindowFindings& findings) {
             " ms: anonymous / file / shared (MiB) | CPU time, whole life (ms) |\n"
             "|---|--:|--:|--:|--:|\n";
     for (int contender = 0; contender < kWindowContenders; ++contender) {
-        // One figure of this contender over the rounds, KiB given in MiB.
         const auto series = [&](double Start::*figure, double scale = 1) {
-            std::vector<double> values;
-            for (const WindowRound& round : findings.rounds) {
-                values.push_back(round[contender].*figure / scale);
-            }
-            return values;
+            return bench::series(findings.rounds, contender, figure, scale);
         };
         text += "| " + std::string(kWindowContenderNames[contender]) + " | " +
                 median_and_range(series(&Start::startup_milliseconds), 1) + " | " +
@@ -208,27 +244,42 @@ std::string window_summary(const WindowFindings& findings) {
                 fixed(median(series(&Start::cpu_milliseconds)), 0) + " |\n";
     }
 
-    const auto ratio_row = [](const std::string& figure, const std::vector<double>& values,
-                              bool target) {
-        return row(figure, median_and_range(values, 3), target ? kWindowTargetText : "",
-                   target ? verdict(median(values) <= kWindowTarget) : "");
-    };
-    const Ratios to_text = ratios(findings.rounds, kProgram, kMinimalText);
-    const Ratios to_minimal = ratios(findings.rounds, kProgram, kMinimal);
-    const Ratios text_to_minimal = ratios(findings.rounds, kMinimalText, kMinimal);
-    text += "\n" + std::string(kFiguresHeader);
-    // The program shows text, and the first text any program measures sets up the font system;
-    // the window that pays for that too is the fair yardstick.
-    text +=
-        ratio_row("Start-up time / minimal window with one line of text's", to_text.startup, true);
-    text += ratio_row("Peak resident memory / minimal window with one line of text's", to_text.peak,
-                      true);
-    text += ratio_row("Start-up time / empty minimal window's", to_minimal.startup, false);
-    text += ratio_row("Peak resident memory / empty minimal window's", to_minimal.peak, false);
-    text += ratio_row("Minimal window with one line of text / minimal window: start-up time",
-                      text_to_minimal.startup, false);
-    text += ratio_row("Minimal window with one line of text / minimal window: peak resident memory",
-                      text_to_minimal.peak, false);
+    text += window_ratio_rows(findings.rounds, "Peak resident memory");
+    return text + machine_line(findings.machine);
+}
+
+std::string windows_window_summary(const WindowFindings& findings) {
+    constexpr std::array<std::string_view, kWindowContenders> kNames = {
+        "tarvesco.exe", "empty minimal Win32 window", "minimal window + one line of text"};
+    const std::string settle = std::to_string(findings.settle_milliseconds);
+    std::string text =
+        "Each program started " + std::to_string(findings.rounds.size()) +
+        " times by `CreateProcess`, the three taking turns at going first; each ratio is taken "
+        "within a round, then the median (and range) over the rounds. Start-up: from just "
+        "before `CreateProcess` until the process's top-level window is visible, looked for "
+        "every millisecond. Memory: the process's working set as `GetProcessMemoryInfo` tells "
+        "it, after its window has been up for " +
+        settle +
+        " ms; then it is closed with `WM_CLOSE`. The minimal window is a bare Win32 window "
+        "with the program's border, at the program's window size (" +
+        std::to_string(findings.width) + "×" + std::to_string(findings.height) +
+        ", outer), built with the same toolchain and flags; the second one also shows one line "
+        "of text in the system's message font.\n\n";
+
+    // No CPU time: Wine's GetProcessTimes of another process gave more than its whole life.
+    text += "| Program | Start-up (ms) | Peak working set (MiB) | Working set after " + settle +
+            " ms (MiB) |\n"
+            "|---|--:|--:|--:|\n";
+    for (int contender = 0; contender < kWindowContenders; ++contender) {
+        const auto figure = [&](double Start::*of, double scale = 1) {
+            return series(findings.rounds, contender, of, scale);
+        };
+        text += "| " + std::string(kNames[contender]) + " | " +
+                median_and_range(figure(&Start::startup_milliseconds), 1) + " | " +
+                median_and_range(figure(&Start::peak_kib, 1024), 1) + " | " +
+                fixed(median(figure(&Start::working_set_kib, 1024)), 1) + " |\n";
+    }
+    text += window_ratio_rows(findings.rounds, "Peak working set");
     return text + machine_line(findings.machine);
 }
 

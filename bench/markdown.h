@@ -106,14 +106,17 @@ constexpr std::array<std::string_view, kWindowContenders> kWindowContenderNames 
 
 // One start of one program.
 struct Start {
-    double startup_milliseconds = 0;  // from just before exec until the window was mapped
-    double peak_kib = 0;              // ru_maxrss
-    double cpu_milliseconds = 0;      // user and system, over the whole life
+    // From just before exec (CreateProcess) until the window was mapped (shown).
+    double startup_milliseconds = 0;
+    double peak_kib = 0;          // ru_maxrss (on Windows the peak working set)
+    double cpu_milliseconds = 0;  // user and system, over the whole life (on Linux)
     // Resident memory as the kernel splits it, once the window has been up for the settling
     // time, in KiB.
     double anonymous_kib = 0;
     double file_kib = 0;
     double shared_kib = 0;
+    // On Windows, the working set at the same moment, in KiB.
+    double working_set_kib = 0;
     int width = 0;  // of its window
     int height = 0;
 };
@@ -135,6 +138,9 @@ struct WindowFindings {
 };
 
 std::string window_summary(const WindowFindings& findings);
+
+// The same figures of the Windows program against minimal Win32 windows.
+std::string windows_window_summary(const WindowFindings& findings);
 
 // --- The page ----------------------------------------------------------------------------
 

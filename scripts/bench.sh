@@ -4,12 +4,15 @@
 # memory against a minimal Qt Widgets window (its ratios in docs/bench-window.tsv). Then the
 # read benchmark, whose options these are (--help lists them), with the window's ratios in
 # its table (its data in docs/bench-read.tsv, plotted to docs/bench-read.png). Last the
-# Windows program's read benchmark (preset windows-x64, under wine64): the run through the
-# Windows platform against a bare ReadFile loop. Each prints every figure and writes its
-# summary into its own section of docs/benchmarks.md.
+# Windows program's benchmarks, for each build this machine runs: the 32-bit one (preset
+# windows-x86, under 32-bit Wine) and the 64-bit one (windows-x64, under wine64). Each build's
+# window benchmark, under a virtual X server: its start-up time and peak working set against a
+# minimal Win32 window; then its read benchmark: the run through the Windows platform against
+# a bare ReadFile loop. Each prints every figure and writes its summary into its own section
+# of docs/benchmarks.md.
 # Options of this script, taken before the others:
-#   --no-windows     leave out the Windows program's benchmark (and what it installs)
-#   --windows-only   run only the Windows program's benchmark (about a minute)
+#   --no-windows     leave out the Windows program's benchmarks (and what they install)
+#   --windows-only   run only the Windows program's benchmarks (a few minutes for each build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -31,8 +34,8 @@ for argument in "$@"; do
         cmake --preset default >/dev/null
         cmake --build --preset default --target tarvesco_bench tarvesco_window_bench >/dev/null
         echo "usage: scripts/bench.sh [--no-windows | --windows-only] [option...]"
-        echo "  --no-windows     leave out the Windows program's read benchmark under wine64"
-        echo "  --windows-only   run only that one (its defaults: 1024 MiB, 31 rounds)"
+        echo "  --no-windows     leave out the Windows program's benchmarks under Wine"
+        echo "  --windows-only   run only those (their defaults: 18 window rounds; 1024 MiB, 31 read rounds)"
         echo "The options that follow are the read benchmark's:"
         echo
         build/default/bench/tarvesco_bench --help
@@ -54,11 +57,10 @@ mkdir -p docs
 
 # The benchmarks remove their files themselves, also on Ctrl-C; this covers a harder stop.
 linux_scratch=build/default
-windows_build=build/windows-x64
 wine_started=
 clean_up() {
     rm -f "$linux_scratch/tarvesco-bench-1GiB.bin" /dev/shm/tarvesco-bench-sparse.bin \
-        "$windows_build/tarvesco-read-bench.bin"
+        build/windows-x86/tarvesco-read-bench.bin build/windows-x64/tarvesco-read-bench.bin
     if [ -n "$wine_started" ]; then wine_env_stop; fi
 }
 trap clean_up EXIT
@@ -79,16 +81,34 @@ fi
 
 if [ $windows = yes ]; then
     ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}"
-    cmake --preset windows-x64 >/dev/null
-    cmake --build --preset windows-x64 --target tarvesco_read_bench_windows
-
     . scripts/wine-env.sh
     wine_started=yes
     wine_prefix_ready
+    wine_display_start    # for the window benchmarks: Xvfb, no window manager
     wine_server_start 60  # for the whole run; wine_env_stop ends it
-    echo
-    (cd "$windows_build" && ../../scripts/wine-run.sh x86_64 \
-        bench/tarvesco_read_bench_windows.exe --dir "$(windows_path .)" \
-        --out "$(windows_path ../../docs)")
+    # The 32-bit program, the product, first; then its 64-bit twin.
+    for processor in i686 x86_64; do
+        preset=windows-x64
+        if [ $processor = i686 ]; then
+            preset=windows-x86
+            reason=$(wine_32bit_reason)
+            if [ -n "$reason" ]; then
+                echo
+                echo "The 32-bit Windows program's benchmarks did not run: $reason."
+                continue
+            fi
+        fi
+        cmake --preset $preset >/dev/null
+        cmake --build --preset $preset --target tarvesco_window_bench_windows \
+            tarvesco_read_bench_windows
+        echo
+        (cd build/$preset && ../../scripts/wine-run.sh $processor \
+            bench/tarvesco_window_bench_windows.exe --out "$(windows_path ../../docs)")
+        echo
+        (cd build/$preset && ../../scripts/wine-run.sh $processor \
+            bench/tarvesco_read_bench_windows.exe --dir "$(windows_path .)" \
+            --out "$(windows_path ../../docs)")
+    done
     wine_env_stop
+    wine_started=
 fi

@@ -179,6 +179,16 @@ TEST(Summaries, EndWithTheMachineLine) {
               "| ≤ 1.2 | **missed** |");
     EXPECT_EQ(row_of(shown, "Start-up time / empty minimal window's"),
               "| Start-up time / empty minimal window's | 1.500 (1.500 to 1.500) |  |  |");
+
+    window.machine = machine({"x86_64 program"}, {});
+    const std::string on_windows = windows_window_summary(window);
+    EXPECT_TRUE(on_windows.ends_with(
+        "\nMachine: CPU, 2 cores, 4.0 GiB; Linux 6.1; x86_64 program; g++ 12, Release; "
+        "2026-01-01 00:00 UTC.\n"))
+        << on_windows;
+    EXPECT_EQ(row_of(on_windows, "Peak working set / minimal window with one line of text's"),
+              "| Peak working set / minimal window with one line of text's | 1.200 (1.200 to "
+              "1.200) | ≤ 1.2 | met |");
 }
 
 }  // namespace

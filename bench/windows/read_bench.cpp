@@ -23,7 +23,9 @@
 namespace bench {
 namespace {
 
-constexpr std::string_view kName = "tarvesco_read_bench_windows";  // of its section of the page
+// Of its section of the page: one for each build.
+constexpr std::string_view kName =
+    sizeof(void*) == 8 ? "tarvesco_read_bench_windows-x86_64" : "tarvesco_read_bench_windows-i686";
 constexpr auto kRecord = static_cast<DWORD>(speedtest::kRecordSize);
 
 struct Options : CommonOptions {

@@ -3,6 +3,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "toolkit/controls.h"
@@ -31,6 +32,25 @@ UINT_PTR CALLBACK place_dialog(HWND hook_window, UINT message, WPARAM, LPARAM lp
     return 0;
 }
 
+// GetOpenFileNameW, from comdlg32 loaded by its System32 path the first time a dialog opens, or
+// null where it cannot be loaded. Not imported: comdlg32 brings the shell, its helpers and the
+// print spooler with it, about 6 MiB of the program's working set under Wine, which every start
+// would pay for a dialog that may never open.
+decltype(&GetOpenFileNameW) open_file_name_function() {
+    static const auto function = []() -> decltype(&GetOpenFileNameW) {
+        std::wstring path(MAX_PATH, L'\0');
+        const UINT length = GetSystemDirectoryW(path.data(), static_cast<UINT>(path.size()));
+        if (length == 0 || length >= path.size()) return nullptr;
+        path.resize(length);
+        const HMODULE library = LoadLibraryW((path + L"\\comdlg32.dll").c_str());
+        if (library == nullptr) return nullptr;
+        // Through the one function type that converts to any other without a warning.
+        return reinterpret_cast<decltype(&GetOpenFileNameW)>(
+            reinterpret_cast<void (*)()>(GetProcAddress(library, "GetOpenFileNameW")));
+    }();
+    return function;
+}
+
 }  // namespace
 
 TOpenDialog::TOpenDialog(std::string name, std::string title, std::string initial_dir)
@@ -55,7 +75,8 @@ bool TOpenDialog::execute() {
         OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
     dialog.lpfnHook = place_dialog;
     // Cancelled or failed (a path longer than the buffer, for one): nothing changes.
-    if (!GetOpenFileNameW(&dialog)) return false;
+    const auto open_file_name = open_file_name_function();
+    if (open_file_name == nullptr || !open_file_name(&dialog)) return false;
     file_name_ = win32::to_utf8(path.data());
     return true;
 }

@@ -1,0 +1,297 @@
+// The window benchmark on Windows: how long the program takes from its start until its window
+// is shown, and its peak working set, each against a minimal Win32 window built by the same
+// toolchain (minimal_window.cpp). They take turns within each round and the ratio is taken
+// within the round: on a shared machine absolute times swing far more than ratios.
+//
+// It watches from outside, as a user's shell would: it starts each program with
+// CreateProcess, looks for its visible top-level window every millisecond, asks the system
+// for the process's memory once the window has been up for a while, and closes it with
+// WM_CLOSE. Nothing is added to either program.
+#include <windows.h>
+// Built on windows.h:
+#include <psapi.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/machine.h"
+#include "bench/markdown.h"
+#include "bench/report.h"
+
+namespace bench {
+namespace {
+
+constexpr int kShowTimeoutMilliseconds = 30'000;
+constexpr int kEndTimeoutMilliseconds = 10'000;
+
+// Of its section of the page: one for each build.
+constexpr std::string_view kName = sizeof(void*) == 8 ? "tarvesco_window_bench_windows-x86_64"
+                                                      : "tarvesco_window_bench_windows-i686";
+
+struct Options : CommonOptions {
+    std::string program;  // default: beside this one, as the build lays them out
+    std::string minimal;
+    int settle_milliseconds = 500;
+};
+
+// From its second character: the text starts on the next line.
+constexpr const char* kUsage = &R"(
+usage: tarvesco_window_bench_windows [--rounds N] [--settle MILLISECONDS] [--out FOLDER]
+                                     [--program PATH] [--minimal PATH]
+  --rounds N         rounds, each starting every program once (default 18)
+  --settle MS        how long each window stays up before its memory is read and it is
+                     closed (default 500)
+  --out FOLDER       also write the summary into the page benchmarks.md there
+  --program PATH     the program measured (default: ..\app\tarvesco.exe from this one)
+  --minimal PATH     the minimal Win32 window, which also takes --text and a size
+                     (default: tarvesco_minimal_window.exe beside this one)
+)"[1];
+
+std::wstring wide(const std::string& utf8) {
+    std::wstring text(utf8.size(), L'\0');
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                             text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+std::string narrow(const std::wstring& text) {
+    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                            nullptr, 0, nullptr, nullptr);
+    std::string converted(static_cast<std::size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), converted.data(),
+                          bytes, nullptr, nullptr);
+    return converted;
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error(what + ": error " + std::to_string(::GetLastError()));
+}
+
+// The folder of this program, with its final backslash.
+std::string own_folder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return narrow(path.substr(0, path.find_last_of(L"\\/") + 1));
+}
+
+Options parse_command_line(int argc, char** argv) {
+    Options options;
+    options.rounds = 18;
+    parse_options(argc, argv, kUsage, options,
+                  {{"--settle", &options.settle_milliseconds},
+                   {"--program", &options.program},
+                   {"--minimal", &options.minimal}});
+    if (options.program.empty()) options.program = own_folder() + "..\\app\\tarvesco.exe";
+    if (options.minimal.empty()) options.minimal = own_folder() + "tarvesco_minimal_window.exe";
+    return options;
+}
+
+// --- One start of one program ------------------------------------------------------------
+
+// A started program, ended on leaving if it still runs: a failed start must not leave a
+// window behind.
+class Child {
+public:
+    explicit Child(const std::vector<std::string>& argv) : name_(argv.at(0)) {
+        std::wstring command_line;
+        for (const std::string& argument : argv) {
+            // The paths and numbers passed here hold no quotes of their own.
+            command_line += (command_line.empty() ? L"\"" : L" \"") + wide(argument) + L"\"";
+        }
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        started_ = counter();
+        if (!::CreateProcessW(wide(name_).c_str(), command_line.data(), nullptr, nullptr, FALSE, 0,
+                              nullptr, nullptr, &startup, &process_)) {
+            fail("cannot start " + name_);
+        }
+    }
+    ~Child() {
+        if (::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+            ::TerminateProcess(process_.hProcess, 1);
+            ::WaitForSingleObject(process_.hProcess, kEndTimeoutMilliseconds);
+        }
+        ::CloseHandle(process_.hThread);
+        ::CloseHandle(process_.hProcess);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    const std::string& name() const { return name_; }
+    HANDLE process() const { return process_.hProcess; }
+    DWORD id() const { return process_.dwProcessId; }
+    double milliseconds_since_start() const {
+        return static_cast<double>(counter() - started_) * 1000 / frequency();
+    }
+    bool ends_within(DWORD milliseconds) const {
+        return ::WaitForSingleObject(process_.hProcess, milliseconds) == WAIT_OBJECT_0;
+    }
+
+    static std::int64_t counter() {
+        LARGE_INTEGER now;
+        ::QueryPerformanceCounter(&now);
+        return now.QuadPart;
+    }
+    static double frequency() {
+        LARGE_INTEGER hertz;
+        ::QueryPerformanceFrequency(&hertz);
+        return static_cast<double>(hertz.QuadPart);
+    }
+
+private:
+    std::string name_;
+    std::int64_t started_ = 0;
+    PROCESS_INFORMATION process_{};
+};
+
+// What EnumWindows looks for: the process's visible top-level window that no other window
+// owns.
+struct WindowSearch {
+    DWORD process_id;
+    HWND found;
+};
+
+// A function of its own rather than a lambda: on i686 the callback must be stdcall.
+BOOL CALLBACK test_window(HWND window, LPARAM parameter) {
+    auto& search = *reinterpret_cast<WindowSearch*>(parameter);
+    DWORD owner_process = 0;
+    ::GetWindowThreadProcessId(window, &owner_process);
+    if (owner_process != search.process_id || !::IsWindowVisible(window) ||
+        ::GetWindow(window, GW_OWNER) != nullptr) {
+        return TRUE;
+    }
+    search.found = window;
+    return FALSE;
+}
+
+// The process's shown window, or null.
+HWND shown_window_of(DWORD process_id) {
+    WindowSearch search{process_id, nullptr};
+    ::EnumWindows(test_window, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+Start start_once(const std::vector<std::string>& argv, int settle_milliseconds) {
+    Child child(argv);
+    HWND window = nullptr;
+    while ((window = shown_window_of(child.id())) == nullptr) {
+        if (child.ends_within(1))
+            throw std::runtime_error(child.name() + " ended before it showed a window");
+        if (child.milliseconds_since_start() > kShowTimeoutMilliseconds) {
+            throw std::runtime_error(child.name() + " showed no window within 30 s");
+        }
+    }
+    Start start;
+    start.startup_milliseconds = child.milliseconds_since_start();
+
+    if (child.ends_within(static_cast<DWORD>(settle_milliseconds))) {
+        throw std::runtime_error(child.name() + " ended by itself while its window was up");
+    }
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    if (!::GetProcessMemoryInfo(child.process(), &memory, sizeof memory)) {
+        fail("cannot read the memory of " + child.name());
+    }
+    start.peak_kib = static_cast<double>(memory.PeakWorkingSetSize) / 1024;
+    start.working_set_kib = static_cast<double>(memory.WorkingSetSize) / 1024;
+    RECT outer{};
+    ::GetWindowRect(window, &outer);
+    start.width = outer.right - outer.left;
+    start.height = outer.bottom - outer.top;
+
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    if (!child.ends_within(kEndTimeoutMilliseconds)) {
+        throw std::runtime_error(child.name() +
+                                 " did not end within 10 s of its window being closed");
+    }
+    DWORD exit_code = 1;
+    ::GetExitCodeProcess(child.process(), &exit_code);
+    if (exit_code != 0) {
+        throw std::runtime_error(child.name() + " ended with exit code " +
+                                 std::to_string(exit_code) + " on closing, not 0");
+    }
+    return start;
+}
+
+// --- The rounds --------------------------------------------------------------------------
+
+WindowFindings measure(const Options& options) {
+    WindowFindings findings;
+    findings.settle_milliseconds = options.settle_milliseconds;
+    const auto start = [&](WindowContender contender) {
+        std::vector<std::string> argv{contender == kProgram ? options.program : options.minimal};
+        if (contender == kMinimalText) argv.push_back("--text");
+        if (contender != kProgram) {
+            argv.push_back(std::to_string(findings.width));
+            argv.push_back(std::to_string(findings.height));
+        }
+        return start_once(argv, options.settle_milliseconds);
+    };
+
+    // A first start of each, not counted: it reads the programs and the system's libraries and
+    // fonts into the cache, which a user's machine has long done. The program's window gives
+    // the size for the others.
+    const Start first = start(kProgram);
+    findings.width = first.width;
+    findings.height = first.height;
+    start(kMinimal);
+    start(kMinimalText);
+    say("Window size " + std::to_string(findings.width) + "x" + std::to_string(findings.height) +
+        "; " + std::to_string(options.rounds) + " rounds, the three taking turns at going first:");
+
+    for (int round = 0; round < options.rounds; ++round) {
+        // Each goes first in turn, and once all have, the order turns round.
+        std::array<WindowContender, kWindowContenders> order{kProgram, kMinimal, kMinimalText};
+        std::rotate(order.begin(), order.begin() + round % kWindowContenders, order.end());
+        if (round / kWindowContenders % 2 == 1) std::reverse(order.begin(), order.end());
+
+        WindowRound& starts = findings.rounds.emplace_back();
+        for (const WindowContender contender : order) starts[contender] = start(contender);
+
+        std::string line = "  round " + std::to_string(round + 1) + ":";
+        for (int contender = 0; contender < kWindowContenders; ++contender) {
+            line +=
+                (contender == 0 ? " " : " / ") + fixed(starts[contender].startup_milliseconds, 1);
+        }
+        line +=
+            " ms, ratio " +
+            fixed(starts[kProgram].startup_milliseconds / starts[kMinimalText].startup_milliseconds,
+                  3) +
+            ";";
+        for (int contender = 0; contender < kWindowContenders; ++contender) {
+            line += (contender == 0 ? " " : " / ") + fixed(starts[contender].peak_kib / 1024, 1);
+        }
+        say(line + " MiB, ratio " +
+            fixed(starts[kProgram].peak_kib / starts[kMinimalText].peak_kib, 3));
+    }
+    return findings;
+}
+
+void run_benchmark(int argc, char** argv) {
+    const Options options = parse_command_line(argc, argv);
+    if (!options.out_folder.empty()) check_page(options.out_folder, kName);
+    say("Window benchmark of the Windows program: " + options.program + " against " +
+        options.minimal);
+    WindowFindings findings = measure(options);
+    findings.machine = describe_machine();
+    publish(windows_window_summary(findings), options.out_folder, kName);
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) { return bench::exit_code_of(bench::run_benchmark, argc, argv); }
