@@ -8,6 +8,7 @@
 
 #include "toolkit/controls.h"
 #include "toolkit/win32/native.h"
+#include "toolkit/win32/system_library.h"
 
 namespace toolkit {
 
@@ -32,22 +33,13 @@ UINT_PTR CALLBACK place_dialog(HWND hook_window, UINT message, WPARAM, LPARAM lp
     return 0;
 }
 
-// GetOpenFileNameW, from comdlg32 loaded by its System32 path the first time a dialog opens, or
-// null where it cannot be loaded. Not imported: comdlg32 brings the shell, its helpers and the
-// print spooler with it, about 6 MiB of the program's working set under Wine, which every start
-// would pay for a dialog that may never open.
+// GetOpenFileNameW, from comdlg32 loaded from the system folder the first time a dialog opens,
+// or null where it cannot be loaded. Not imported: comdlg32 brings the shell, its helpers and
+// the print spooler with it, about 6 MiB of the program's working set under Wine, which every
+// start would pay for a dialog that may never open.
 decltype(&GetOpenFileNameW) open_file_name_function() {
-    static const auto function = []() -> decltype(&GetOpenFileNameW) {
-        std::wstring path(MAX_PATH, L'\0');
-        const UINT length = GetSystemDirectoryW(path.data(), static_cast<UINT>(path.size()));
-        if (length == 0 || length >= path.size()) return nullptr;
-        path.resize(length);
-        const HMODULE library = LoadLibraryW((path + L"\\comdlg32.dll").c_str());
-        if (library == nullptr) return nullptr;
-        // Through the one function type that converts to any other without a warning.
-        return reinterpret_cast<decltype(&GetOpenFileNameW)>(
-            reinterpret_cast<void (*)()>(GetProcAddress(library, "GetOpenFileNameW")));
-    }();
+    static const auto function = win32::function_of<decltype(&GetOpenFileNameW)>(
+        win32::system_library(L"comdlg32.dll"), "GetOpenFileNameW");
     return function;
 }
 
