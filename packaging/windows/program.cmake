@@ -19,9 +19,7 @@ set(windows_package_name Tarvesco-${PROJECT_VERSION}-${windows_package_arch})
 set(windows_package_dir ${CMAKE_BINARY_DIR}/package)
 set(windows_package_inputs package.cmake tarvesco.wxs LEEME.txt.in tarvesco.ico)
 list(TRANSFORM windows_package_inputs PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
-if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-    list(APPEND windows_package_inputs ${PROJECT_SOURCE_DIR}/LICENSE)
-endif()
+list(APPEND windows_package_inputs ${PROJECT_SOURCE_DIR}/LICENSE)
 add_custom_command(
     OUTPUT ${windows_package_dir}/${windows_package_name}.msi
            ${windows_package_dir}/${windows_package_name}.zip

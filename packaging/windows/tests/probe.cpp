@@ -99,8 +99,9 @@ int resources(const std::wstring& program) {
     }
     const std::wstring block = hex4(translation[0]) + hex4(translation[1]);
     fact(L"Translation", block);
-    for (const wchar_t* name : {L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName",
-                                L"OriginalFilename", L"ProductName", L"ProductVersion"}) {
+    for (const wchar_t* name :
+         {L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName", L"LegalCopyright",
+          L"OriginalFilename", L"ProductName", L"ProductVersion"}) {
         wchar_t* value = nullptr;
         const std::wstring path = L"\\StringFileInfo\\" + block + L"\\" + name;
         if (VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length)) {
