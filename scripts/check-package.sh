@@ -59,7 +59,7 @@ echo "blhc: Debian's build flags on every compile and link"
 hardening=$(hardening-check --verbose /usr/bin/tarvesco || true)
 echo "$hardening"
 start_files_marked=no
-readelf -n "$(gcc -print-file-name=Scrt1.o)" | grep -q 'x86 feature: IBT, SHSTK' &&
+grep -q 'x86 feature: IBT, SHSTK' < <(readelf -n "$(gcc -print-file-name=Scrt1.o)") &&
     start_files_marked=yes
 while IFS= read -r line; do
     case $line in
@@ -70,7 +70,7 @@ while IFS= read -r line; do
                 echo "hardening-check: not marked for control-flow integrity, yet the C start files are" >&2
                 exit 1
             fi
-            if ! objdump -d /usr/bin/tarvesco | grep -q endbr64; then
+            if ! grep -q endbr64 < <(objdump -d /usr/bin/tarvesco); then
                 echo "hardening-check: no endbr64 in /usr/bin/tarvesco: built without -fcf-protection" >&2
                 exit 1
             fi
