@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 # Builds the Debian packages and holds them to Debian's own checks (lintian on the binary and
 # the source package: no error, no warning), installs the binary one, checks what it installed
 # (licence, manual pages, desktop entry and metainfo, the program's hardening), starts the

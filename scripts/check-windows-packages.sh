@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 # Checks the Windows packages as an administrator would use them, under 64-bit Wine:
 #   scripts/check-windows-packages.sh [--packages FOLDER | --ci]
 # FOLDER holds Tarvesco-<version>-x86.msi, -x64.msi and the two zips; without it,

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 # Builds the packages:
 #   scripts/package.sh           the Debian packages, the Debian way (debian/, dpkg-buildpackage),
 #                                from a copy of the sources in build/debian/; the last two lines

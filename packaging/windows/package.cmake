@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 # Makes the two packages of one Windows build of the program:
 #   cmake -DPROGRAM=path/to/tarvesco.exe -DVERSION=1.2.3 -DARCH=x86|x64 -DOUTPUT_DIR=folder
 #         [-DSTRIP=path/to/strip] -P packaging/windows/package.cmake

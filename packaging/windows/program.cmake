@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 # The Windows program's version information, and its two packages: the target
 # windows-packages writes Tarvesco-<version>-<x86|x64>.msi and .zip into package/ of the build
 # folder (scripts/package.sh windows builds it for both programs). Included on Windows by

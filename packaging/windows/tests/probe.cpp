@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // Looks at an installed Tarvesco from outside, the way Windows itself sees it, for
 // scripts/check-windows-packages.sh. Prints one "name=value" line per fact, in UTF-8:
 //   probe resources PROGRAM          the version information and the first icon group
