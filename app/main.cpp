@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // The program tarvesco: one window, until it is closed.
 
 #include "toolkit/application.h"

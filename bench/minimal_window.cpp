@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // The least a Qt Widgets program does to put a window on the screen: the yardstick for the
 // program's own start-up time and memory. It starts Qt the way the program does and shows an
 // empty window with the program's window flags. Given a size, it takes that size, so that the

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 # The rate ratios of the read benchmark: gnuplot -e "data='…tsv'; output='…png'" plot-read.gp
 set terminal pngcairo size 1100,560 font "Liberation Sans,12"
 set output output

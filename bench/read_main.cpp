@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // The read benchmark: the read-speed test's cost against the bare limit and against dd and
 // fio, how closely it keeps its deadline, and how honest its figure is. Every comparison is
 // made side by side, round by round, in one run: on a shared machine absolute times swing

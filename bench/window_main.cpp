@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // The window benchmark: how long the program takes from its start until its window is on the
 // screen, and how much memory it holds at its peak, each against a minimal Qt Widgets window
 // built by the same toolchain. They take turns within each round and the ratio is taken

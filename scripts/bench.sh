@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 # Builds the optimised programs and runs the benchmarks: scripts/bench.sh [option...]
 # First the window benchmark, under a virtual X server: the program's start-up time and peak
 # memory against a minimal Qt Widgets window (its ratios in docs/bench-window.tsv). Then the

@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package, validates its desktop entry and metainfo, installs it, starts the
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
+# Builds the Debian packages and holds them to Debian's own checks (lintian on the binary and
+# the source package: no error, no warning), installs the binary one, checks what it installed
+# (licence, manual pages, desktop entry and metainfo, the program's hardening), starts the
 # installed program from its menu entry's command until its window is up, and removes it again,
 # checking that nothing of it is left behind.
 set -euo pipefail
@@ -7,21 +12,77 @@ cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
 app_id=es.tarvesco.Tarvesco
-ensure_packages desktop-file-utils appstream xvfb xauth x11-utils openbox
-deb=$(scripts/package.sh | tail -n 1)
-echo "package: $deb"
-dpkg-deb --field "$deb" Package Version Depends
+ensure_packages desktop-file-utils appstream xvfb xauth x11-utils openbox lintian devscripts blhc
+{ read -r deb && read -r dsc; } < <(scripts/package.sh | tail -n 2)
+echo "packages: $deb $dsc"
+dpkg-deb --field "$deb" Package Version Maintainer Depends
+version=$(dpkg-deb --field "$deb" Version)
+project_version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt | head -n 1)
+[ "$version" = "$project_version" ] ||
+    { echo "debian/changelog says $version, CMakeLists.txt $project_version" >&2; exit 1; }
+
+lintian --fail-on error,warning "$deb" "$dsc" ||
+    { echo "lintian: errors or warnings (above)" >&2; exit 1; }
+echo "lintian: no error, no warning"
 
 desktop-file-validate packaging/$app_id.desktop
-appstreamcli validate --no-net build/default/packaging/$app_id.metainfo.xml
 
 as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 installed=$(dpkg -L tarvesco)
 entry=/usr/share/applications/$app_id.desktop
 for file in "$entry" /usr/share/icons/hicolor/32x32/apps/$app_id.png \
-            /usr/share/metainfo/$app_id.metainfo.xml; do
+            /usr/share/metainfo/$app_id.metainfo.xml /usr/share/doc/tarvesco/copyright \
+            /usr/share/man/man1/tarvesco.1.gz /usr/share/man/es/man1/tarvesco.1.gz; do
     [ -f "$file" ] || { echo "missing after install: $file" >&2; exit 1; }
 done
+appstreamcli validate --no-net /usr/share/metainfo/$app_id.metainfo.xml
+grep -qx 'License: MIT' /usr/share/doc/tarvesco/copyright ||
+    { echo "/usr/share/doc/tarvesco/copyright names no MIT licence" >&2; exit 1; }
+for page in /usr/share/man/man1/tarvesco.1.gz /usr/share/man/es/man1/tarvesco.1.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || { echo "$page renders with warnings:" >&2; echo "$warnings" >&2; exit 1; }
+done
+echo "installed: licence, manual pages, desktop entry and metainfo"
+
+# Debian's build flags on every compile and link of the build. Its -fPIE and -pie are left
+# out: Debian's compiler makes position-independent programs without them, which
+# hardening-check confirms below.
+blhc --all --ignore-flag -fPIE --ignore-flag -pie "${deb%.deb}.build" ||
+    { echo "blhc: the build log shows compiles or links without Debian's build flags" >&2; exit 1; }
+echo "blhc: Debian's build flags on every compile and link"
+
+# Every protection hardening-check looks for, with two "no"s that it cannot tell from a missing
+# flag, each taken only with its own proof:
+# - fortified functions: the compiler calls a checking variant only where it knows the size of
+#   the buffer but not of the copy; this program has no such call (the sizes it knows, it
+#   proves at compile time), and blhc above saw -D_FORTIFY_SOURCE on every compile;
+# - control-flow integrity: the linker marks a program only when every object in it is marked,
+#   and Debian 12's C start files (Scrt1.o, crti.o) are not, so no program linked here can
+#   be; our own code must carry the landing pads of -fcf-protection all the same.
+hardening=$(hardening-check --verbose /usr/bin/tarvesco || true)
+echo "$hardening"
+start_files_marked=no
+grep -q 'x86 feature: IBT, SHSTK' < <(readelf -n "$(gcc -print-file-name=Scrt1.o)") &&
+    start_files_marked=yes
+while IFS= read -r line; do
+    case $line in
+        *"Fortify Source functions: no, only unprotected functions found!")
+            echo "accepted: $line (blhc: fortified on every compile)" ;;
+        *"Control flow integrity: no, not found!")
+            if [ $start_files_marked = yes ]; then
+                echo "hardening-check: not marked for control-flow integrity, yet the C start files are" >&2
+                exit 1
+            fi
+            if ! grep -q endbr64 < <(objdump -d /usr/bin/tarvesco); then
+                echo "hardening-check: no endbr64 in /usr/bin/tarvesco: built without -fcf-protection" >&2
+                exit 1
+            fi
+            echo "accepted: $line (the C start files carry no mark; our code has its endbr64)" ;;
+        *": no"*)
+            echo "hardening-check: /usr/bin/tarvesco lacks a protection: $line" >&2
+            exit 1 ;;
+    esac
+done <<<"$hardening"
 
 command=$(sed -n 's/^Exec=//p' "$entry")
 

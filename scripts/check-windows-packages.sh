@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 # Checks the Windows packages as an administrator would use them, under 64-bit Wine:
 #   scripts/check-windows-packages.sh [--packages FOLDER | --ci]
 # FOLDER holds Tarvesco-<version>-x86.msi, -x64.msi and the two zips; without it,
@@ -64,12 +67,22 @@ for arch in x86 x64; do
 done
 IFS=. read -r major minor patch <<<"$version"
 newer=$major.$minor.$((patch + 1))
-[ -f LICENSE ] && licensed=yes || licensed=no
+# The licence as Notepad is given it: the project's LICENSE, with CRLF line ends.
+licence_for_notepad=$work/LICENCIA.txt
+sed 's/$/\r/' LICENSE >"$licence_for_notepad"
 echo "Checking the Windows packages of Tarvesco $version in $packages"
 
 # What each installer must install, and the program itself, taken out of it.
 expected_files() {
-    if [ $licensed = yes ]; then printf '%s\n' LICENCIA.txt tarvesco.exe; else echo tarvesco.exe; fi
+    printf '%s\n' LICENCIA.txt tarvesco.exe
+}
+# same_licence WHERE FILE
+same_licence() {
+    if cmp -s "$2" "$licence_for_notepad"; then
+        echo "  ok: $1 is the project's LICENSE, with CRLF line ends"
+    else
+        fail "$1 is not the project's LICENSE with CRLF line ends"
+    fi
 }
 
 echo "== installer tables"
@@ -117,6 +130,7 @@ for arch in x86 x64; do
     extracted=$(find "$work/extracted-$arch" -type f -printf '%f\n' | sort)
     expect "files in the cabinet" "$(tr '\n' ' ' <<<"$extracted")" \
         "$(expected_files | tr '\n' ' ')"
+    same_licence "LICENCIA.txt in the cabinet" "$(find "$work/extracted-$arch" -name LICENCIA.txt)"
 done
 expect "upgrade codes of the two architectures" \
     "$([ "$upgrade_code_x86" != "$upgrade_code_x64" ] && echo different)" different
@@ -235,6 +249,7 @@ check_installed() {
     else
         fail "tarvesco.exe in $windows_folder differs from the packaged one"
     fi
+    same_licence "LICENCIA.txt in $windows_folder" "$drive/$folder/LICENCIA.txt"
     [ -e "$drive/$other" ] && fail "the other architecture's folder is still there: C:\\${other//\//\\}"
 
     local links
@@ -308,6 +323,8 @@ for arch in x86 x64; do
     expect "program's version block" "$(fact Translation "$resources")" 0c0a04b0
     expect "program's product" "$(fact ProductName "$resources")" Tarvesco
     expect "program's company" "$(fact CompanyName "$resources")" Tarvesco
+    expect "program's copyright" "$(fact LegalCopyright "$resources")" \
+        "Copyright (c) 2026 The Tarvesco developers"
     expect "program's description" "$(fact FileDescription "$resources")" \
         "Mide la velocidad de lectura secuencial de un fichero"
     expect "program's version" "$(fact ProductVersion "$resources")" "$version"
@@ -380,6 +397,8 @@ for arch in x86 x64; do
     expect "LEEME.txt lines without CR" "$(grep -c -v $'\r$' "$readme" || true)" 0
     expect "LEEME.txt names the version" "$(grep -c "Tarvesco $version para Windows" "$readme")" 1
     expect "LEEME.txt names the installer" "$(grep -c "Tarvesco-$version-$arch.msi" "$readme")" 1
+    expect "LEEME.txt names the licence" "$(grep -c "LICENCIA.txt" "$readme")" 1
+    same_licence "LICENCIA.txt in the zip" "$unpacked/LICENCIA.txt"
 done
 
 echo "== took $((SECONDS - started)) s"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 # Shared by the scripts in this folder: install what is missing, nothing more.
 
 as_root() {

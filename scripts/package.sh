@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 # Builds the packages:
-#   scripts/package.sh           the Debian package; its path is the last line printed
+#   scripts/package.sh           the Debian packages, the Debian way (debian/, dpkg-buildpackage),
+#                                from a copy of the sources in build/debian/; the last two lines
+#                                are the paths of the binary package (.deb) and of the source
+#                                package (.dsc); the build's log is the .build file beside them
 #   scripts/package.sh windows [--ci]
 #                                both Windows programs (presets windows-x86 and windows-x64;
 #                                with --ci, ci-windows-x86 and ci-windows-x64, warnings as
@@ -16,12 +22,30 @@ kind=${1:-}
 [ $# -gt 0 ] && shift
 case $kind in
     "")
-        ensure_packages "${BUILD_PACKAGES[@]}" dpkg-dev file
-
-        cmake --preset default >/dev/null
-        cmake --build --preset default --target tarvesco
-        (cd build/default && cpack -G DEB -B "$PWD/package" >/dev/null)
-        ls -t "$PWD"/build/default/package/tarvesco_*.deb | head -n 1
+        ensure_packages dpkg-dev build-essential
+        version=$(dpkg-parsechangelog -S Version)
+        out=$PWD/build/debian
+        tree=$out/tarvesco-$version
+        # The files as they are in this working tree, tracked or new, and nothing that git
+        # ignores: the source package is exactly what the build used, without build folders.
+        rm -rf "$out"
+        mkdir -p "$tree"
+        git ls-files -z --cached --others --exclude-standard |
+            while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+            tar -c --null -T - -f - | tar -x -f - -C "$tree"
+        if ! (cd "$tree" && dpkg-checkbuilddeps) 2>/dev/null; then
+            echo "Installing the build dependencies of debian/control" >&2
+            as_root apt-get update -qq
+            as_root env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq \
+                --no-install-recommends "$tree" >/dev/null
+        fi
+        # Its progress goes to standard error, standard output is the paths; and to the build
+        # log beside the packages, where blhc checks that the build flags reached every compile.
+        arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+        (cd "$tree" && dpkg-buildpackage -us -uc -Jauto) 2>&1 |
+            tee "$out/tarvesco_${version}_$arch.build" >&2
+        echo "$out/tarvesco_${version}_$arch.deb"
+        echo "$out/tarvesco_$version.dsc"
         ;;
     windows)
         presets=windows

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 # Builds the program and starts its window: scripts/run.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 # Builds everything and runs every test: scripts/test.sh [what]
 #   default      the Linux program (the default)
 #   asan         the same under AddressSanitizer and UndefinedBehaviorSanitizer

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Wine for the Windows programs' tests, sourced by the scripts that run them:
 #   wine_prefix_ready     the project's own 64-bit prefix in build/wine-prefix, with the

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 # Runs one Windows program of this project under Wine, in the project's prefix:
 #   scripts/wine-run.sh x86_64|i686 PROGRAM [ARGUMENT...]
 # CTest calls it for every test of the Windows builds. A 32-bit program where this machine

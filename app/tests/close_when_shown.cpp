@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // Linked into a copy of the program for the exit-code tests: once the window is up, closes it
 // the way TARVESCO_TEST_CLOSE says, so that ctest sees the program's own exit code. "salir"
 // clicks the Salir button; "close-box" sends the window system's close request, as the close

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // The summaries that the benchmarks write into docs/benchmarks.md: a wrong verdict, or a page
 // whose hand-written text a benchmark overwrote, would go unnoticed in a long report.
 #include "bench/markdown.h"

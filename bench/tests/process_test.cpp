@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // The launcher that runs dd, fio and the windows measured: a child must not outlive the
 // benchmark, and a tool's failure must show what the tool said.
 //

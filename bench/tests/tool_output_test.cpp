@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // The figures read back from the run's result line and from dd's and fio's reports: a
 // misread figure would give a wrong ratio without any sign of it.
 #include "bench/tool_output.h"

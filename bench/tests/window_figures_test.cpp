@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // The window benchmark's ratios reach the read benchmark's table through a file: a figure
 // misread or silently left out would put a wrong verdict in docs/benchmarks.md.
 #include "bench/window_figures.h"

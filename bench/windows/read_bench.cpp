@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // The read benchmark's central pair on Windows: the read-speed test through the Windows
 // platform against a bare loop of ReadFile calls of one record each, over the same cached
 // file, side by side in interleaved rounds. Also what the clock readings cost, against what

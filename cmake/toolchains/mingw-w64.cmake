@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 # What both Windows targets share; included by mingw-w64-<processor>.cmake, which first sets
 # TARVESCO_MINGW_PROCESSOR (i686 or x86_64). Debian's MinGW-w64 with POSIX threads.
 set(CMAKE_SYSTEM_NAME Windows)

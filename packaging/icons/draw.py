@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 """Draws the icon theme's sizes of the program's icon from the drawing of the window's own
 icon (ui/picture/draw.py): the 32 x 32 one pixel for pixel in its sixteen colours, the larger
 ones from the same shapes, smooth. It also writes the Windows program's icon file,

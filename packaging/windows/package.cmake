@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 # Makes the two packages of one Windows build of the program:
 #   cmake -DPROGRAM=path/to/tarvesco.exe -DVERSION=1.2.3 -DARCH=x86|x64 -DOUTPUT_DIR=folder
 #         [-DSTRIP=path/to/strip] -P packaging/windows/package.cmake
@@ -56,19 +59,10 @@ if(STRIP)
     run(${STRIP} --strip-unneeded tarvesco.exe)
 endif()
 file(COPY_FILE ${here}/tarvesco.ico ${staging}/tarvesco.ico)
-set(installed tarvesco.exe)
-set(licence ${source_root}/LICENSE)
-if(EXISTS ${licence})
-    file(READ ${licence} text)
-    write_for_notepad("${text}" ${staging}/LICENCIA.txt)
-    list(APPEND installed LICENCIA.txt)
-    set(LICENCE_NOTE "\nLicencia\n  Las condiciones de uso están en LICENCIA.txt.\n")
-    set(has_licence yes)
-else()
-    message(WARNING "The project has no licence file (LICENSE): the packages carry none.")
-    set(LICENCE_NOTE "")
-    set(has_licence no)
-endif()
+# The licence, under a name that Spanish readers look for, beside the program.
+file(READ ${source_root}/LICENSE text)
+write_for_notepad("${text}" ${staging}/LICENCIA.txt)
+set(installed tarvesco.exe LICENCIA.txt)
 
 if(ARCH STREQUAL x64)
     set(ARCH_NAME "64 bits")
@@ -92,8 +86,8 @@ math(EXPR size_kb "(${bytes} + 1023) / 1024")
 
 # The installer.
 set(msi ${staging}/${name}.msi)
-run(${WIXL} --arch ${ARCH} -D Version=${VERSION} -D Arch=${ARCH} -D Licence=${has_licence}
-    -D SizeKB=${size_kb} -o ${msi} ${here}/tarvesco.wxs)
+run(${WIXL} --arch ${ARCH} -D Version=${VERSION} -D Arch=${ARCH} -D SizeKB=${size_kb} -o ${msi}
+    ${here}/tarvesco.wxs)
 
 # What wixl cannot say, set in the database it wrote:
 # - the code page of the tables' strings, 1252, which wixl leaves unset (the system's own);

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 # The Windows program's version information, and its two packages: the target
 # windows-packages writes Tarvesco-<version>-<x86|x64>.msi and .zip into package/ of the build
 # folder (scripts/package.sh windows builds it for both programs). Included on Windows by
@@ -19,9 +22,7 @@ set(windows_package_name Tarvesco-${PROJECT_VERSION}-${windows_package_arch})
 set(windows_package_dir ${CMAKE_BINARY_DIR}/package)
 set(windows_package_inputs package.cmake tarvesco.wxs LEEME.txt.in tarvesco.ico)
 list(TRANSFORM windows_package_inputs PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
-if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-    list(APPEND windows_package_inputs ${PROJECT_SOURCE_DIR}/LICENSE)
-endif()
+list(APPEND windows_package_inputs ${PROJECT_SOURCE_DIR}/LICENSE)
 add_custom_command(
     OUTPUT ${windows_package_dir}/${windows_package_name}.msi
            ${windows_package_dir}/${windows_package_name}.zip

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // Real files, folders, links, pipes and devices through the POSIX implementation.
 #include "speedtest/posix/posix_platform.h"
 

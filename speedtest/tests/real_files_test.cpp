@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // The run on real files through this system's own platform: what must come out the same on
 // every system.
 #include "speedtest/tests/real_files.h"

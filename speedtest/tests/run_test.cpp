@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // The run's every branch, through a scripted platform.
 #include "speedtest/run.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // Real files, folders, devices, pipes and the clock through the Windows implementation.
 #include "speedtest/win32/win32_platform.h"
 

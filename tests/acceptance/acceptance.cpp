@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // The Windows program checked from outside, as a UI-automation client meets it:
 //   tarvesco_acceptance PROGRAM
 // starts PROGRAM (tarvesco.exe) as a process of its own, twice, and reads and drives its window

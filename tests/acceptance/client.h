@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What a UI-automation client does with another program's window: start the program, find its

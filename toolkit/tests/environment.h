@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What the window tests run with, so that a test program started by hand behaves as under

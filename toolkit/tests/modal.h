@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // For tests: handle a modal window (an error report, a file dialog) while the code under test

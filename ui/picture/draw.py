@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
 """Draws the main window's picture (Image1.bmp, 205 x 241, 24-bit) and the program's icon
 (tarvesco.ico, 32 x 32, 16 colours): a hard disk seen from above, its head reading the
 spinning platter. Run it here after changing the drawing; the build embeds both files."""

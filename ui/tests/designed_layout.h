@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The main window as designed at 120 pixels per inch, written out independently of its stored

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // Checks the program file from outside:
 //   tarvesco_program_test PROGRAM HOW
 // runs the program and closes its window as a person or a UI-automation client would, then

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // Looks at an installed Tarvesco from outside, the way Windows itself sees it, for
 // scripts/check-windows-packages.sh. Prints one "name=value" line per fact, in UTF-8:
 //   probe resources PROGRAM          the version information and the first icon group
@@ -99,8 +102,9 @@ int resources(const std::wstring& program) {
     }
     const std::wstring block = hex4(translation[0]) + hex4(translation[1]);
     fact(L"Translation", block);
-    for (const wchar_t* name : {L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName",
-                                L"OriginalFilename", L"ProductName", L"ProductVersion"}) {
+    for (const wchar_t* name :
+         {L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName", L"LegalCopyright",
+          L"OriginalFilename", L"ProductName", L"ProductVersion"}) {
         wchar_t* value = nullptr;
         const std::wstring path = L"\\StringFileInfo\\" + block + L"\\" + name;
         if (VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length)) {

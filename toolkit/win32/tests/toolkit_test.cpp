@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // The windowing layer on Windows: its neutral rules, and the Win32 backend's controls on a small
 // form of their own, driven through real messages on the display.
 

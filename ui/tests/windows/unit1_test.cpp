@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // The main window on Windows, on the Win32 backend: built from its layout, driven through real
 // messages on the display, as a person and as assistive technologies meet it.
 

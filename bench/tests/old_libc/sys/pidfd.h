@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // A stand-in for <sys/pidfd.h> as Debian 12's C library shipped it up to 2.36-9+deb12u14,
 // written for this check. Those headers declare the functions without __BEGIN_DECLS and
 // __END_DECLS, so C++ code that includes them and calls pidfd_open asks the linker for the
