@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // The least a Win32 program does to put a window on the screen: the yardstick for the Windows
 // program's own start-up time and memory. It registers a class and shows a window with the
 // program's border (a dialog frame, Close as its only caption button), built by the same

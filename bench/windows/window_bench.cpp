@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // The window benchmark on Windows: how long the program takes from its start until its window
 // is shown, and its peak working set, each against a minimal Win32 window built by the same
 // toolchain (minimal_window.cpp). They take turns within each round and the ratio is taken

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // A stand-in for the system's accessibility library, planted where a program must never load
 // it from: when loaded it leaves "NAME.loaded" beside itself. It exports what the program asks
 // of the real one, so that a program that did load it would still start.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 // Checks that the Windows program never runs a DLL planted beside it or in its current folder,
 // as one can be in a Downloads folder:
 //   tarvesco_planting PROGRAM FAKE...

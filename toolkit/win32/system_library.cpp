@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 #include "toolkit/win32/system_library.h"
 
 #include <string>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // DLLs from the system's own folder only. A portable program is often started from a Downloads
