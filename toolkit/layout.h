@@ -128,10 +128,12 @@ struct FormSpec {
     std::span<const ControlSpec<Form>> controls{};
 };
 
-// Whether every control's field and handlers fit its kind, and every caption names a control
-// of the form, so that loading cannot fail.
+// Whether the window has a text height to scale by, every control's field and handlers fit its
+// kind, and every caption names a control of the form, so that loading cannot fail, whatever the
+// screen's density.
 template <class Form>
 constexpr bool is_consistent(const FormSpec<Form>& form) {
+    if (form.window.text_height <= 0) return false;
     const auto names_a_control = [&](std::string_view name) {
         for (const ControlSpec<Form>& other : form.controls)
             if (other.design.name == name) return true;

@@ -10,8 +10,6 @@
 
 namespace ui {
 
-std::int32_t limite = kLongestLimit;
-
 namespace {
 
 // The status line as the read-speed test writes to it.

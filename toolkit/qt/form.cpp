@@ -14,6 +14,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "toolkit/qt/accessibility.h"
 #include "toolkit/qt/edit_field.h"
@@ -310,19 +312,21 @@ TComponent& TForm::build_control(const ControlDesign& design) {
     widget.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
     if (design.kind == ControlKind::Label && !design.auto_size)
         qt::show_clipped_text_as_tooltip(widget);
-    if (!design.caption_of.empty())
-        native_->captions.emplace_back(&widget, qt::to_qstring(design.caption_of));
-    if (design.tab_order >= 0 && widget.focusPolicy() != Qt::NoFocus)
-        native_->tab_chain.emplace_back(design.tab_order, &widget);
     components_.push_back(std::move(control));
     return *components_.back();
 }
 
-void TForm::finish_building() {
-    for (const auto& [caption, control_name] : native_->captions)
-        static_cast<QLabel*>(caption)->setBuddy(
-            native_->window->findChild<QWidget*>(control_name, Qt::FindDirectChildrenOnly));
-    auto& chain = native_->tab_chain;
+void TForm::finish_building(std::span<const Built> built) {
+    std::vector<std::pair<int, QWidget*>> chain;  // (tab order, widget)
+    for (const Built& control : built) {
+        if (control.design.kind == ControlKind::OpenDialog) continue;
+        QWidget* widget = static_cast<TControl&>(control.component).native().widget;
+        if (!control.design.caption_of.empty())
+            static_cast<QLabel*>(widget)->setBuddy(native_->window->findChild<QWidget*>(
+                qt::to_qstring(control.design.caption_of), Qt::FindDirectChildrenOnly));
+        if (control.design.tab_order >= 0 && widget->focusPolicy() != Qt::NoFocus)
+            chain.emplace_back(control.design.tab_order, widget);
+    }
     std::stable_sort(chain.begin(), chain.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 1; i < chain.size(); ++i)

@@ -11,8 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -34,9 +32,6 @@ struct TForm::Native {
     // The layout's scale factor: the form font's text height on this screen over the designed.
     int scale_numerator = 1;
     int scale_denominator = 1;
-    std::vector<std::pair<int, QWidget*>> tab_chain;  // (tab order, widget)
-    // Caption labels and the names of the controls they caption, related once all are built.
-    std::vector<std::pair<QWidget*, QString>> captions;
 };
 
 namespace qt {

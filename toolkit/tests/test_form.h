@@ -116,6 +116,9 @@ inline constexpr FormSpec<TestForm> kLayout{
     .controls = kControls,
 };
 static_assert(is_consistent(kLayout));
+// No text height: nothing to scale by on a screen of another density.
+static_assert(!is_consistent(FormSpec<TestForm>{
+    .window = {.client_width = 400, .client_height = 200, .font = kFont}, .controls = kControls}));
 
 inline TestForm::TestForm() { load(kLayout); }
 

@@ -145,8 +145,8 @@ void type_key(QLineEdit& field, QChar key) {
 }
 
 // What the field must always show: limite, within 1..999, in plain decimal form.
-bool shows_limite(const QLineEdit& field) {
-    return ui::limite >= 1 && ui::limite <= 999 && field.text() == QString::number(ui::limite);
+bool shows_limite(const ui::TForm1& form, const QLineEdit& field) {
+    return form.limite >= 1 && form.limite <= 999 && field.text() == QString::number(form.limite);
 }
 
 QString make_file(const QTemporaryDir& dir, const QString& name, qint64 size) {
@@ -165,8 +165,6 @@ public:
     static void initMain() { toolkit::testing::use_test_environment(); }
 
 private slots:
-    void init() { ui::limite = ui::kLongestLimit; }
-
     // Every control where the layout puts it, with its text, font and colours; on a screen
     // of another density than 120, scaled by the text height found there.
     void layout_data() {
@@ -331,11 +329,11 @@ private slots:
         QCOMPARE(actions->localizedActionName(names[0]), "Aumentar");
         QCOMPARE(actions->localizedActionName(names[1]), "Disminuir");
         actions->doAction(names[0]);
-        QCOMPARE(ui::limite, 1);
+        QCOMPARE(form.limite, 1);
         QCOMPARE(segundos_of(form).text(), "1");
         actions->doAction(names[1]);
         actions->doAction(names[1]);
-        QCOMPARE(ui::limite, 998);
+        QCOMPARE(form.limite, 998);
         QCOMPARE(segundos_of(form).text(), "998");
     }
 
@@ -661,13 +659,13 @@ private slots:
         QCOMPARE(segundos_of(form).text(), "999");
 
         QTest::mouseClick(&spin, Qt::LeftButton, {}, up);
-        QCOMPARE(ui::limite, 1);
+        QCOMPARE(form.limite, 1);
         QCOMPARE(segundos_of(form).text(), "1");
         QTest::mouseClick(&spin, Qt::LeftButton, {}, down);
-        QCOMPARE(ui::limite, 999);
+        QCOMPARE(form.limite, 999);
         QCOMPARE(segundos_of(form).text(), "999");
         QTest::mouseClick(&spin, Qt::LeftButton, {}, down);
-        QCOMPARE(ui::limite, 998);
+        QCOMPARE(form.limite, 998);
         QCOMPARE(segundos_of(form).text(), "998");
         QTest::mouseClick(&spin, Qt::LeftButton, {}, up);
         QCOMPARE(segundos_of(form).text(), "999");
@@ -707,7 +705,7 @@ private slots:
         ui::TForm1 form;
         QLineEdit& field = segundos_of(form);
         form.segundos->set_text(std::to_string(start));
-        QCOMPARE(ui::limite, start);
+        QCOMPARE(form.limite, start);
         field.setFocus();
         field.selectAll();
 
@@ -722,7 +720,7 @@ private slots:
             }
         }
         QCOMPARE(seen, shown);
-        QVERIFY(shows_limite(field));
+        QVERIFY(shows_limite(form, field));
     }
 
     void deletingEverythingBringsTheValueBack() {
@@ -736,7 +734,7 @@ private slots:
         for (int i = 0; i < 3; ++i) QTest::keyClick(&field, Qt::Key_Backspace);
         // "99" and "9" are taken in turn; the empty text is not.
         QCOMPARE(field.text(), "9");
-        QCOMPARE(ui::limite, 9);
+        QCOMPARE(form.limite, 9);
     }
 
     // Whatever is typed or pasted, the field shows limite, which stays within 1..999.
@@ -764,7 +762,7 @@ private slots:
             if (pick(2) == 0) {
                 paste_over(field, text);
                 QVERIFY2(
-                    shows_limite(field),
+                    shows_limite(form, field),
                     qPrintable(QString("seed %1 (TARVESCO_TEST_SEED), pasted \"%2\" shows \"%3\"")
                                    .arg(seed)
                                    .arg(text, field.text())));
@@ -780,7 +778,7 @@ private slots:
                 else
                     type_key(field, key);
                 QVERIFY2(
-                    shows_limite(field),
+                    shows_limite(form, field),
                     qPrintable(QString("seed %1 (TARVESCO_TEST_SEED), typing \"%2\" shows \"%3\"")
                                    .arg(seed)
                                    .arg(text, field.text())));
@@ -796,7 +794,7 @@ private slots:
         QVERIFY(!path.isEmpty());
         ui::TForm1 form;
         paste_over(segundos_of(form), "1");
-        QCOMPARE(ui::limite, 1);
+        QCOMPARE(form.limite, 1);
         form.Edit1->set_text(QFile::encodeName(path).toStdString());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(window_of(form).windowHandle()));

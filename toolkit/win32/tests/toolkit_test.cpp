@@ -86,16 +86,22 @@ TEST(ErrorReportText, DotAfterTheLastCharacterWhenAboveTheDot) {
         EXPECT_EQ(toolkit::error_report_text(message), shown) << "message: \"" << message << "\"";
 }
 
-TEST(Scaling, MulDivRoundsHalfAwayFromZero) {
-    EXPECT_EQ(toolkit::mul_div(32, 25, 32), 25);
-    EXPECT_EQ(toolkit::mul_div(28, 96, 120), 22);  // 22.4
-    EXPECT_EQ(toolkit::mul_div(5, 1, 2), 3);
-    EXPECT_EQ(toolkit::mul_div(-5, 1, 2), -3);
-    EXPECT_EQ(toolkit::mul_div(5, 1, -2), -3);
-    EXPECT_EQ(toolkit::mul_div(2000000000, 3, 4), 1500000000);
-    // The platform's own function, which the rule follows.
-    EXPECT_EQ(MulDiv(28, 96, 120), 22);
-    EXPECT_EQ(MulDiv(-5, 1, 2), -3);
+// Our rule and the platform's own function, row by row: the layout scales as Windows would.
+TEST(Scaling, MulDivAsWindowsMulDiv) {
+    const struct {
+        int number, numerator, denominator, result;
+    } rows[] = {
+        {32, 25, 32, 25}, {28, 96, 120, 22},  // 22.4
+        {5, 1, 2, 3},                         // 2.5
+        {-5, 1, 2, -3},   {5, 1, -2, -3},    {2000000000, 3, 4, 1500000000},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(toolkit::mul_div(row.number, row.numerator, row.denominator), row.result)
+            << row.number << " * " << row.numerator << " / " << row.denominator;
+        EXPECT_EQ(toolkit::mul_div(row.number, row.numerator, row.denominator),
+                  MulDiv(row.number, row.numerator, row.denominator))
+            << row.number << " * " << row.numerator << " / " << row.denominator;
+    }
 }
 
 TEST(Scaling, ControlsThatTouchKeepTouching) {

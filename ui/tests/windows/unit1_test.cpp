@@ -154,9 +154,9 @@ void paste_over(HWND field, const std::wstring& text) {
 void type_key(HWND field, wchar_t key) { SendMessageW(field, WM_CHAR, key, 1); }
 
 // What the field must always show: limite, within its bounds, in plain decimal form.
-bool shows_limite(HWND field) {
-    return ui::limite >= ui::kShortestLimit && ui::limite <= ui::kLongestLimit &&
-           text_of(field) == std::to_wstring(ui::limite);
+bool shows_limite(const ui::TForm1& form, HWND field) {
+    return form.limite >= ui::kShortestLimit && form.limite <= ui::kLongestLimit &&
+           text_of(field) == std::to_wstring(form.limite);
 }
 
 // A file in the system's temporary folder, removed with this object. Sized without writing,
@@ -190,10 +190,7 @@ private:
     bool made_ = false;
 };
 
-class Unit1Test : public testing::Test {
-protected:
-    void SetUp() override { ui::limite = ui::kLongestLimit; }
-};
+class Unit1Test : public testing::Test {};
 
 // For what needs the window on the screen with the keyboard focus. Kept to the tests that do:
 // under Wine without a window manager, taking a shown window down waits for one, 2 s.
@@ -453,12 +450,12 @@ TEST_F(Unit1Test, SpinButtonStepsThroughItsActions) {
     EXPECT_EQ(testing_support::read_accessible(spin, 2).default_action, L"Disminuir");
     ASSERT_TRUE(testing_support::do_accessible_action(spin, 1));
     testing_support::handle_messages();
-    EXPECT_EQ(ui::limite, 1);
+    EXPECT_EQ(form.limite, 1);
     EXPECT_EQ(text_of(segundos_of(form)), L"1");
     testing_support::do_accessible_action(spin, 2);
     testing_support::do_accessible_action(spin, 2);
     testing_support::handle_messages();
-    EXPECT_EQ(ui::limite, 998);
+    EXPECT_EQ(form.limite, 998);
     EXPECT_EQ(text_of(segundos_of(form)), L"998");
 }
 
@@ -616,7 +613,7 @@ TEST_F(Unit1Test, OneSecondLimitEndsTheRunInAboutASecond) {
     ASSERT_TRUE(file.made());
     ui::TForm1 form;
     paste_over(segundos_of(form), L"1");
-    ASSERT_EQ(ui::limite, 1);
+    ASSERT_EQ(form.limite, 1);
     form.Edit1->set_text(file.path());
     show_and_activate(form);
     testing_support::PaintRecorder recorder(handle_of(form.estado));
@@ -722,13 +719,13 @@ TEST_F(Unit1Test, SpinButtonStepsAndWraps) {
     EXPECT_EQ(text_of(segundos_of(form)), L"999");
 
     up();
-    EXPECT_EQ(ui::limite, 1);
+    EXPECT_EQ(form.limite, 1);
     EXPECT_EQ(text_of(segundos_of(form)), L"1");
     down();
-    EXPECT_EQ(ui::limite, 999);
+    EXPECT_EQ(form.limite, 999);
     EXPECT_EQ(text_of(segundos_of(form)), L"999");
     down();
-    EXPECT_EQ(ui::limite, 998);
+    EXPECT_EQ(form.limite, 998);
     EXPECT_EQ(text_of(segundos_of(form)), L"998");
     up();
     EXPECT_EQ(text_of(segundos_of(form)), L"999");
@@ -768,7 +765,7 @@ TEST_F(Unit1Test, TypingAndPasting) {
     for (const Entry& row : rows) {
         SCOPED_TRACE(row.name);
         form.segundos->set_text(std::to_string(row.start));
-        ASSERT_EQ(ui::limite, row.start);
+        ASSERT_EQ(form.limite, row.start);
         SendMessageW(field, EM_SETSEL, 0, -1);
 
         std::vector<std::wstring> seen;
@@ -782,7 +779,7 @@ TEST_F(Unit1Test, TypingAndPasting) {
             }
         }
         EXPECT_EQ(seen, row.shown);
-        EXPECT_TRUE(shows_limite(field));
+        EXPECT_TRUE(shows_limite(form, field));
     }
 }
 
@@ -796,7 +793,7 @@ TEST_F(Unit1Test, DeletingEverythingBringsTheValueBack) {
     for (int i = 0; i < 3; ++i) type_key(field, VK_BACK);
     // "99" and "9" are taken in turn; the empty text is not.
     EXPECT_EQ(text_of(field), L"9");
-    EXPECT_EQ(ui::limite, 9);
+    EXPECT_EQ(form.limite, 9);
 }
 
 // Whatever is typed or pasted, the field shows limite, which stays within its bounds.
@@ -818,7 +815,7 @@ TEST_F(Unit1Test, RandomEditsKeepTheFieldValid) {
             text += alphabet[pick(alphabet.size())];
         if (pick(2) == 0) {
             paste_over(field, text);
-            ASSERT_TRUE(shows_limite(field))
+            ASSERT_TRUE(shows_limite(form, field))
                 << "seed " << seed << " (TARVESCO_TEST_SEED), pasted \"" << to_utf8(text)
                 << "\" shows \"" << to_utf8(text_of(field)) << "\"";
             continue;
@@ -838,7 +835,7 @@ TEST_F(Unit1Test, RandomEditsKeepTheFieldValid) {
             } else {
                 type_key(field, key);
             }
-            ASSERT_TRUE(shows_limite(field))
+            ASSERT_TRUE(shows_limite(form, field))
                 << "seed " << seed << " (TARVESCO_TEST_SEED), typing \"" << to_utf8(text)
                 << "\" shows \"" << to_utf8(text_of(field)) << "\"";
         }
