@@ -119,6 +119,14 @@ void TForm::load(const FormSpec<Form>& layout) {
                 break;
         }
     }
+    // A field's Up and Down keys step the spin button beside it.
+    for (const Built& spin_button : everything_built) {
+        if (spin_button.design.associate.empty()) continue;
+        for (const Built& field : everything_built)
+            if (field.design.name == spin_button.design.associate)
+                static_cast<TEdit&>(field.component).spin_button =
+                    &static_cast<TSpinButton&>(spin_button.component);
+    }
     finish_building(everything_built);
     call_handler(bound(form, layout.on_create), *this);
 }

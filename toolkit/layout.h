@@ -89,6 +89,8 @@ struct ControlDesign {
     // say together; for a picture, what it shows (none: a decoration they pass over).
     std::string_view accessible_name{};
     std::string_view caption_of{};  // labels: the name of the control they are a caption of
+    // Spin buttons: the name of the edit field whose Up and Down keys step them.
+    std::string_view associate{};
     // Labels: each new caption is news that assistive technologies pass on, as a status line's.
     bool live = false;
 };
@@ -129,7 +131,8 @@ struct FormSpec {
 };
 
 // Whether the window has a text height to scale by, every control's field and handlers fit its
-// kind, and every caption names a control of the form, so that loading cannot fail, whatever the
+// kind, every caption names a control of the form and every spin button's associate an edit
+// field, so that loading cannot fail, whatever the
 // screen's density.
 template <class Form>
 constexpr bool is_consistent(const FormSpec<Form>& form) {
@@ -137,6 +140,11 @@ constexpr bool is_consistent(const FormSpec<Form>& form) {
     const auto names_a_control = [&](std::string_view name) {
         for (const ControlSpec<Form>& other : form.controls)
             if (other.design.name == name) return true;
+        return false;
+    };
+    const auto names_an_edit = [&](std::string_view name) {
+        for (const ControlSpec<Form>& other : form.controls)
+            if (other.design.name == name) return other.design.kind == ControlKind::Edit;
         return false;
     };
     for (const ControlSpec<Form>& control : form.controls) {
@@ -172,6 +180,9 @@ constexpr bool is_consistent(const FormSpec<Form>& form) {
             return false;
         if (!design.caption_of.empty() &&
             (design.kind != ControlKind::Label || !names_a_control(design.caption_of)))
+            return false;
+        if (!design.associate.empty() &&
+            (design.kind != ControlKind::SpinButton || !names_an_edit(design.associate)))
             return false;
     }
     return true;

@@ -1,11 +1,16 @@
 #include "toolkit/qt/edit_field.h"
 
+#include <QKeyEvent>
 #include <algorithm>
+#include <utility>
 
 namespace toolkit::qt {
 
-EditField::EditField(const QString& text, QWidget* parent)
-    : QLineEdit(text, parent), settled_text_(text), settled_caret_(cursorPosition()) {
+EditField::EditField(const QString& text, QWidget* parent, std::function<bool(SpinHalf)> arrow_key)
+    : QLineEdit(text, parent),
+      arrow_key_(std::move(arrow_key)),
+      settled_text_(text),
+      settled_caret_(cursorPosition()) {
     connect(this, &QLineEdit::textChanged, this, [this] {
         emit changed();
         settled_text_ = this->text();
@@ -13,6 +18,14 @@ EditField::EditField(const QString& text, QWidget* parent)
     });
     connect(this, &QLineEdit::cursorPositionChanged, this,
             [this](int, int caret) { settled_caret_ = caret; });
+}
+
+void EditField::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && arrow_key_ &&
+        arrow_key_(event->key() == Qt::Key_Up ? SpinHalf::Up : SpinHalf::Down))
+        return event->accept();
+    QLineEdit::keyPressEvent(event);
 }
 
 void EditField::set_text(const QString& new_text) {

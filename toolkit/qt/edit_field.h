@@ -2,6 +2,9 @@
 
 #include <QLineEdit>
 #include <QString>
+#include <functional>
+
+#include "toolkit/controls.h"
 
 namespace toolkit::qt {
 
@@ -16,7 +19,8 @@ class EditField : public QLineEdit {
     Q_OBJECT
 
 public:
-    EditField(const QString& text, QWidget* parent);
+    // `arrow_key` is offered the Up and Down keys first, and says whether it took them.
+    EditField(const QString& text, QWidget* parent, std::function<bool(SpinHalf)> arrow_key);
 
     // Sets the text by the caret rule above; nothing happens when it is the text already.
     void set_text(const QString& text);
@@ -24,7 +28,11 @@ public:
 signals:
     void changed();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    std::function<bool(SpinHalf)> arrow_key_;
     // The text and caret as the last change left them.
     QString settled_text_;
     int settled_caret_ = 0;

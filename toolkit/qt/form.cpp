@@ -228,13 +228,15 @@ struct Builder {
     }
 
     std::unique_ptr<TControl> edit(const ControlDesign& design) const {
-        auto* field = new qt::EditField(qt::to_qstring(design.text), &window);
+        auto native = std::make_unique<TControl::Native>();
+        auto edit = std::make_unique<TEdit>(std::string(design.name), std::move(native));
+        auto* field =
+            new qt::EditField(qt::to_qstring(design.text), &window,
+                              [raw = edit.get()](SpinHalf half) { return raw->arrow_key(half); });
+        edit->native().widget = field;
         set_font(*field, design);
         set_text_colour(*field, design, QPalette::Text);
         field->setAccessibleName(qt::to_qstring(design.accessible_name));
-        auto native = std::make_unique<TControl::Native>();
-        native->widget = field;
-        auto edit = std::make_unique<TEdit>(std::string(design.name), std::move(native));
         QObject::connect(field, &qt::EditField::changed, field,
                          [raw = edit.get()] { call_handler(raw->on_change, *raw); });
         return edit;
@@ -273,9 +275,9 @@ struct Builder {
             std::make_unique<TSpinButton>(std::string(design.name), std::move(native));
         TSpinButton* raw = spin_button.get();
         QObject::connect(widget, &qt::SpinButtonWidget::up_clicked, widget,
-                         [raw] { call_handler(raw->on_up_click, *raw); });
+                         [raw] { raw->step(SpinHalf::Up); });
         QObject::connect(widget, &qt::SpinButtonWidget::down_clicked, widget,
-                         [raw] { call_handler(raw->on_down_click, *raw); });
+                         [raw] { raw->step(SpinHalf::Down); });
         return spin_button;
     }
 

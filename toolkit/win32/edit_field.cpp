@@ -24,9 +24,11 @@ constexpr UINT_PTR kSubclassId = 1;
 constexpr WPARAM kCtrlA = 0x01;  // the character that Ctrl+A types
 }  // namespace
 
-EditField::EditField(HWND edit, std::function<void()> changed)
+EditField::EditField(HWND edit, std::function<void()> changed,
+                     std::function<bool(SpinHalf)> arrow_key)
     : edit_(edit),
       changed_(std::move(changed)),
+      arrow_key_(std::move(arrow_key)),
       settled_text_(window_text(edit)),
       settled_caret_(caret()) {
     SetWindowSubclass(edit_, subclass_procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
@@ -85,6 +87,11 @@ LRESULT EditField::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         SendMessageW(edit_, EM_SETSEL, 0, -1);
         return 0;
     }
+    const bool plain_key =
+        GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0;
+    if (message == WM_KEYDOWN && (wparam == VK_UP || wparam == VK_DOWN) && plain_key &&
+        arrow_key_ && arrow_key_(wparam == VK_UP ? SpinHalf::Up : SpinHalf::Down))
+        return 0;
     const LRESULT result = DefSubclassProc(edit_, message, wparam, lparam);
     // The caret as the user leaves it between edits; during a change it stays as it was before.
     if (changes_in_progress_ == 0 && message != EM_GETSEL) settled_caret_ = caret();

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/controls.h"
+
 namespace toolkit::win32 {
 
 // Where the caret goes when the program replaces the text of an edit field (the field decides,
@@ -21,8 +23,9 @@ int caret_after_replacing(std::wstring_view old_text, int old_caret, std::wstrin
 // the caret rule above; and Ctrl+A selecting the whole text.
 class EditField {
 public:
-    // `changed` is called on every change of the text.
-    EditField(HWND edit, std::function<void()> changed);
+    // `changed` is called on every change of the text; `arrow_key` is offered the Up and Down
+    // keys first, and says whether it took them.
+    EditField(HWND edit, std::function<void()> changed, std::function<bool(SpinHalf)> arrow_key);
     EditField(const EditField&) = delete;
     EditField& operator=(const EditField&) = delete;
     ~EditField();
@@ -44,6 +47,7 @@ private:
 
     HWND edit_;
     std::function<void()> changed_;
+    std::function<bool(SpinHalf)> arrow_key_;
     // The text and caret as the last change, or the user's last move of the caret, left them.
     std::wstring settled_text_;
     int settled_caret_ = 0;

@@ -358,7 +358,8 @@ struct Builder {
         const HWND handle = native->handle;
         auto edit = std::make_unique<TEdit>(std::string(design.name), std::move(native));
         edit->native().edit_field = std::make_unique<win32::EditField>(
-            handle, [raw = edit.get()] { call_handler(raw->on_change, *raw); });
+            handle, [raw = edit.get()] { call_handler(raw->on_change, *raw); },
+            [raw = edit.get()](SpinHalf half) { return raw->arrow_key(half); });
         if (!design.accessible_name.empty())
             win32::describe(handle, {.name = win32::to_wide(design.accessible_name)});
         return edit;
@@ -392,9 +393,8 @@ struct Builder {
         TSpinButton* raw = spin_button.get();
         TControl::Native& native = raw->native();
         native.spin_button = std::make_unique<win32::SpinButton>(
-            form.window, bounds_of(design), next_id(),
-            [raw] { call_handler(raw->on_up_click, *raw); },
-            [raw] { call_handler(raw->on_down_click, *raw); });
+            form.window, bounds_of(design), next_id(), [raw] { raw->step(SpinHalf::Up); },
+            [raw] { raw->step(SpinHalf::Down); });
         native.handle = native.spin_button->handle();
         return spin_button;
     }

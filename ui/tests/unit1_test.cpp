@@ -31,6 +31,7 @@
 #include "toolkit/tests/environment.h"
 #include "toolkit/tests/modal.h"
 #include "ui/tests/designed_layout.h"
+#include "ui/tests/window_cases.h"
 
 namespace {
 
@@ -654,21 +655,32 @@ private slots:
     void spinButtonStepsAndWraps() {
         ui::TForm1 form;
         QWidget& spin = *form.SpinButton1->native().widget;
-        const QPoint up(spin.width() / 2, spin.height() / 4);
-        const QPoint down(spin.width() / 2, spin.height() * 3 / 4);
-        QCOMPARE(segundos_of(form).text(), "999");
+        for (const ui::testing::LimitStep& step : ui::testing::kLimitSteps) {
+            const int y =
+                step.half == toolkit::SpinHalf::Up ? spin.height() / 4 : spin.height() * 3 / 4;
+            QTest::mouseClick(&spin, Qt::LeftButton, {}, QPoint(spin.width() / 2, y));
+            QCOMPARE(form.limite, step.limite);
+            QCOMPARE(segundos_of(form).text(), QString::number(step.limite));
+        }
+    }
 
-        QTest::mouseClick(&spin, Qt::LeftButton, {}, up);
-        QCOMPARE(form.limite, 1);
-        QCOMPARE(segundos_of(form).text(), "1");
-        QTest::mouseClick(&spin, Qt::LeftButton, {}, down);
+    // Up and Down in the field make the spin button's steps, and only there.
+    void upAndDownKeysStepTheLimitAsTheSpinButtonDoes() {
+        ui::TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window_of(form)));
+        QLineEdit& field = segundos_of(form);
+        field.setFocus();
+        for (const ui::testing::LimitStep& step : ui::testing::kLimitSteps) {
+            QTest::keyClick(&field, step.half == toolkit::SpinHalf::Up ? Qt::Key_Up : Qt::Key_Down);
+            QCOMPARE(form.limite, step.limite);
+            QCOMPARE(field.text(), QString::number(step.limite));
+            QCOMPARE(QApplication::focusWidget(), &field);
+        }
+        QWidget& path = *form.Edit1->native().widget;
+        path.setFocus();
+        QTest::keyClick(&path, Qt::Key_Up);
         QCOMPARE(form.limite, 999);
-        QCOMPARE(segundos_of(form).text(), "999");
-        QTest::mouseClick(&spin, Qt::LeftButton, {}, down);
-        QCOMPARE(form.limite, 998);
-        QCOMPARE(segundos_of(form).text(), "998");
-        QTest::mouseClick(&spin, Qt::LeftButton, {}, up);
-        QCOMPARE(segundos_of(form).text(), "999");
     }
 
     // Each row: a starting value, then keys typed over the selected text, or a whole text

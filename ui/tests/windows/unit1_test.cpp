@@ -27,6 +27,7 @@
 #include "toolkit/win32/tests/support.h"
 #include "ui/Unit1.h"
 #include "ui/tests/designed_layout.h"
+#include "ui/tests/window_cases.h"
 
 namespace {
 
@@ -714,21 +715,32 @@ TEST_F(Unit1Test, SpinButtonStepsAndWraps) {
     const HWND spin = handle_of(form.SpinButton1);
     const int width = form.SpinButton1->width();
     const int height = form.SpinButton1->height();
-    const auto up = [&] { testing_support::click(spin, width / 2, height / 4); };
-    const auto down = [&] { testing_support::click(spin, width / 2, height * 3 / 4); };
-    EXPECT_EQ(text_of(segundos_of(form)), L"999");
+    for (const ui::testing::LimitStep& step : ui::testing::kLimitSteps) {
+        testing_support::click(spin, width / 2,
+                               step.half == toolkit::SpinHalf::Up ? height / 4 : height * 3 / 4);
+        EXPECT_EQ(form.limite, step.limite);
+        EXPECT_EQ(text_of(segundos_of(form)), std::to_wstring(step.limite));
+    }
+}
 
-    up();
-    EXPECT_EQ(form.limite, 1);
-    EXPECT_EQ(text_of(segundos_of(form)), L"1");
-    down();
+// Up and Down in the field make the spin button's steps, and only there.
+TEST_F(Unit1Test, UpAndDownKeysStepTheLimitAsTheSpinButtonDoes) {
+    ui::TForm1 form;
+    show_and_activate(form);
+    const HWND field = segundos_of(form);
+    SetFocus(field);
+    for (const ui::testing::LimitStep& step : ui::testing::kLimitSteps) {
+        testing_support::press_key(field, step.half == toolkit::SpinHalf::Up ? VK_UP : VK_DOWN,
+                                   true);
+        testing_support::handle_messages();
+        EXPECT_EQ(form.limite, step.limite);
+        EXPECT_EQ(text_of(field), std::to_wstring(step.limite));
+        EXPECT_EQ(GetFocus(), field);
+    }
+    SetFocus(handle_of(form.Edit1));
+    testing_support::press_key(handle_of(form.Edit1), VK_UP, true);
+    testing_support::handle_messages();
     EXPECT_EQ(form.limite, 999);
-    EXPECT_EQ(text_of(segundos_of(form)), L"999");
-    down();
-    EXPECT_EQ(form.limite, 998);
-    EXPECT_EQ(text_of(segundos_of(form)), L"998");
-    up();
-    EXPECT_EQ(text_of(segundos_of(form)), L"999");
 }
 
 // Each row: a starting value, then keys typed over the selected text, or a whole text pasted
