@@ -1,8 +1,13 @@
 #include "toolkit/controls.h"
 
+#include <utility>
+
 #include "toolkit/events.h"
 
 namespace toolkit {
+
+TOpenDialog::TOpenDialog(std::string name, std::string title, std::string initial_dir)
+    : TComponent(std::move(name)), title_(std::move(title)), initial_dir_(std::move(initial_dir)) {}
 
 bool TEdit::arrow_key(SpinHalf half) {
     if (spin_button == nullptr) return false;

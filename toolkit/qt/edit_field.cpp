@@ -1,8 +1,9 @@
 #include "toolkit/qt/edit_field.h"
 
 #include <QKeyEvent>
-#include <algorithm>
 #include <utility>
+
+#include "toolkit/caret.h"
 
 namespace toolkit::qt {
 
@@ -31,11 +32,9 @@ void EditField::keyPressEvent(QKeyEvent* event) {
 void EditField::set_text(const QString& new_text) {
     const QString old_text = text();
     if (new_text == old_text) return;
-    const auto new_length = static_cast<int>(new_text.size());
-    const auto distance_from_end = static_cast<int>(old_text.size()) - cursorPosition();
-    const int caret = new_text == settled_text_
-                          ? settled_caret_
-                          : std::clamp(new_length - distance_from_end, 0, new_length);
+    const int caret = caret_after_replacing(static_cast<int>(old_text.size()), cursorPosition(),
+                                            static_cast<int>(new_text.size()),
+                                            new_text == settled_text_, settled_caret_);
     setText(new_text);  // raises changed() before it returns
     setCursorPosition(caret);
 }

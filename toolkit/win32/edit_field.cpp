@@ -4,20 +4,12 @@
 // Built on windows.h:
 #include <commctrl.h>
 
-#include <algorithm>
 #include <utility>
 
+#include "toolkit/caret.h"
 #include "toolkit/win32/native.h"
 
 namespace toolkit::win32 {
-
-int caret_after_replacing(std::wstring_view old_text, int old_caret, std::wstring_view new_text,
-                          std::wstring_view settled_text, int settled_caret) {
-    const int new_length = static_cast<int>(new_text.size());
-    if (new_text == settled_text) return std::clamp(settled_caret, 0, new_length);
-    const int distance_from_end = static_cast<int>(old_text.size()) - old_caret;
-    return std::clamp(new_length - distance_from_end, 0, new_length);
-}
 
 namespace {
 constexpr UINT_PTR kSubclassId = 1;
@@ -53,8 +45,9 @@ void EditField::set_caret(int caret) { SendMessageW(edit_, EM_SETSEL, caret, car
 void EditField::set_text(std::wstring_view new_text) {
     const std::wstring old_text = text();
     if (new_text == old_text) return;
-    const int caret =
-        caret_after_replacing(old_text, this->caret(), new_text, settled_text_, settled_caret_);
+    const int caret = caret_after_replacing(static_cast<int>(old_text.size()), this->caret(),
+                                            static_cast<int>(new_text.size()),
+                                            new_text == settled_text_, settled_caret_);
     const unsigned changes_before = changes_;
     const std::wstring terminated(new_text);
     SetWindowTextW(edit_, terminated.c_str());  // the control notifies the change itself

@@ -33,9 +33,6 @@ UINT_PTR CALLBACK place_dialog(HWND hook_window, UINT message, WPARAM, LPARAM lp
 
 }  // namespace
 
-TOpenDialog::TOpenDialog(std::string name, std::string title, std::string initial_dir)
-    : TComponent(std::move(name)), title_(std::move(title)), initial_dir_(std::move(initial_dir)) {}
-
 bool TOpenDialog::execute() {
     const std::wstring title = win32::to_wide(title_);
     const std::wstring initial_dir = win32::to_wide(initial_dir_);
