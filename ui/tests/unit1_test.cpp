@@ -469,62 +469,15 @@ private slots:
     // What a run shows, exactly: the files and the clock are scripted. The clock reads 0, then
     // 1 from the tick the run waits for until the end, which comes `elapsed` ms later.
     void scriptedRuns_data() {
-        QTest::addColumn<bool>("exists");
-        QTest::addColumn<qint64>("size");
-        QTest::addColumn<int>("open_error");
-        QTest::addColumn<int>("failing_read");  // fails with 100 (a short record); 0: none
-        QTest::addColumn<int>("elapsed");
-        QTest::addColumn<QString>("reading_text");  // empty: the run never announces one
-        QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("report");  // empty: none
-
-        const QString waiting = "Esperando la introducción del fichero";
-        QTest::newRow("whole file") << true << qint64(3456 * 6144 + 100) << 0 << 0 << 3520
-                                    << "Leyendo del fichero 21233664 bytes."
-                                    << "20736 KBytes / 3.52 segundos=5891 KB/s"
-                                    << "";
-        QTest::newRow("missing") << false << qint64(0) << 0 << 0 << 0 << ""
-                                 << "Fichero no existente"
-                                 << "";
-        QTest::newRow("held by another program")
-            << true << qint64(6144) << 32 << 0 << 0 << "" << waiting << "I/O error 32.";
-        QTest::newRow("no record, no tick")
-            << true << qint64(6143) << 0 << 0 << 0 << "Leyendo del fichero 0 bytes."
-            << "Leyendo del fichero 0 bytes."
-            << "Invalid floating point operation.";
-        QTest::newRow("no record, one tick")
-            << true << qint64(6143) << 0 << 0 << 1 << "Leyendo del fichero 0 bytes."
-            << "0 KBytes / 0.00 segundos=0 KB/s"
-            << "";
-        QTest::newRow("records, no tick")
-            << true << qint64(2 * 6144) << 0 << 0 << 0 << "Leyendo del fichero 12288 bytes."
-            << "Leyendo del fichero 12288 bytes."
-            << "Floating point division by zero.";
-        QTest::newRow("shortened while read")
-            << true << qint64(3 * 6144) << 0 << 2 << 5 << "Leyendo del fichero 18432 bytes."
-            << "Leyendo del fichero 18432 bytes."
-            << "Read beyond end of file.";
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < static_cast<int>(std::size(ui::testing::kScriptedRuns)); ++i)
+            QTest::newRow(ui::testing::kScriptedRuns[i].name) << i;
     }
     void scriptedRuns() {
-        QFETCH(bool, exists);
-        QFETCH(qint64, size);
-        QFETCH(int, open_error);
-        QFETCH(int, failing_read);
-        QFETCH(int, elapsed);
-        QFETCH(QString, reading_text);
-        QFETCH(QString, status);
-        QFETCH(QString, report);
-
-        std::vector<std::int64_t> readings = {0, 1, 1};
-        readings.resize(readings.size() + static_cast<std::size_t>(size / 6144) + 1, 1);
-        readings.push_back(1 + elapsed);
+        QFETCH(int, row);
+        const ui::testing::ScriptedRun& run = ui::testing::kScriptedRuns[row];
         speedtest::testing::ScriptedPlatform files;
-        files.file_exists = exists;
-        files.file_size = size;
-        files.open_error = open_error;
-        files.failing_read = failing_read;
-        files.read_error = 100;
-        files.clock = speedtest::testing::ScriptedClock(readings);
+        ui::testing::script(files, run);
 
         ui::TForm1 form;
         form.platform = &files;
@@ -534,17 +487,17 @@ private slots:
         PaintRecorder recorder(estado_of(form));
         const Report shown = run_test(form);
 
-        QCOMPARE(estado_of(form).text(), status);
-        QCOMPARE(shown.shown ? shown.text : QString(), report);
+        QCOMPARE(estado_of(form).text(), QString(run.status));
+        QCOMPARE(shown.shown ? shown.text : QString(), QString(run.report));
         if (shown.shown) {
             QCOMPARE(shown.caption, "tarvesco");  // this test's file is tarvesco.ui_test
             QCOMPARE(shown.icon, QMessageBox::Critical);
             QCOMPARE(shown.buttons, 1);
         }
         // Announced and painted before any record is read.
-        if (!reading_text.isEmpty()) {
+        if (*run.reading_text != '\0') {
             QVERIFY(!recorder.painted.empty());
-            QCOMPARE(recorder.painted.front(), reading_text);
+            QCOMPARE(recorder.painted.front(), QString(run.reading_text));
         }
         QCOMPARE(files.files_open, 0);
         QCOMPARE(files.log.front(), "exists datos.bin");
@@ -690,24 +643,11 @@ private slots:
         QTest::addColumn<bool>("paste");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("typed up to a refused fourth digit")
-            << 999 << false << "5000" << QStringList{"5", "50", "500", "500"};
-        QTest::newRow("typed 1000")
-            << 500 << false << "1000" << QStringList{"1", "10", "100", "100"};
-        QTest::newRow("typed zero") << 500 << false << "0" << QStringList{"500"};
-        QTest::newRow("typed minus three") << 500 << false << "-3" << QStringList{"500", "500"};
-        QTest::newRow("pasted 0") << 500 << true << "0" << QStringList{"500"};
-        QTest::newRow("pasted -3") << 500 << true << "-3" << QStringList{"500"};
-        QTest::newRow("pasted 1000") << 500 << true << "1000" << QStringList{"500"};
-        QTest::newRow("pasted 007") << 500 << true << "007" << QStringList{"7"};
-        QTest::newRow("pasted $A") << 500 << true << "$A" << QStringList{"10"};
-        QTest::newRow("pasted $a") << 500 << true << "$a" << QStringList{"10"};
-        QTest::newRow("pasted +12") << 500 << true << "+12" << QStringList{"12"};
-        QTest::newRow("pasted with leading space") << 500 << true << " 12" << QStringList{"12"};
-        QTest::newRow("pasted with trailing space") << 500 << true << "12 " << QStringList{"500"};
-        QTest::newRow("pasted with a tab") << 500 << true << "1\t2" << QStringList{"500"};
-        QTest::newRow("pasted $FFFFFFFF") << 500 << true << "$FFFFFFFF" << QStringList{"500"};
-        QTest::newRow("pasted 999") << 5 << true << "999" << QStringList{"999"};
+        for (const ui::testing::Entry& row : ui::testing::kEntries) {
+            QStringList shown;
+            for (const std::string& text : row.shown) shown << QString::fromStdString(text);
+            QTest::newRow(row.name) << row.start << row.paste << QString(row.input) << shown;
+        }
     }
     void typingAndPasting() {
         QFETCH(int, start);

@@ -521,50 +521,15 @@ TEST_F(Unit1Test, MissingFileIsToldOnTheStatusLine) {
 
 // What a run shows, exactly: the files and the clock are scripted. The clock reads 0, then 1
 // from the tick the run waits for until the end, which comes `elapsed` ms later.
-struct ScriptedRun {
-    const char* name;
-    bool exists;
-    std::int64_t size;
-    int open_error;
-    int failing_read;  // fails with 100 (a short record); 0: none
-    int elapsed;
-    const char* reading_text;  // empty: the run never announces one
-    const char* status;
-    const char* report;  // empty: none
-};
-
 TEST_F(Unit1Test, ScriptedRuns) {
-    const char* const waiting = "Esperando la introducción del fichero";
-    const ScriptedRun rows[] = {
-        {"whole file", true, 3456 * 6144 + 100, 0, 0, 3520, "Leyendo del fichero 21233664 bytes.",
-         "20736 KBytes / 3.52 segundos=5891 KB/s", ""},
-        {"missing", false, 0, 0, 0, 0, "", "Fichero no existente", ""},
-        {"held by another program", true, 6144, 32, 0, 0, "", waiting, "I/O error 32."},
-        {"no record, no tick", true, 6143, 0, 0, 0, "Leyendo del fichero 0 bytes.",
-         "Leyendo del fichero 0 bytes.", "Invalid floating point operation."},
-        {"no record, one tick", true, 6143, 0, 0, 1, "Leyendo del fichero 0 bytes.",
-         "0 KBytes / 0.00 segundos=0 KB/s", ""},
-        {"records, no tick", true, 2 * 6144, 0, 0, 0, "Leyendo del fichero 12288 bytes.",
-         "Leyendo del fichero 12288 bytes.", "Floating point division by zero."},
-        {"shortened while read", true, 3 * 6144, 0, 2, 5, "Leyendo del fichero 18432 bytes.",
-         "Leyendo del fichero 18432 bytes.", "Read beyond end of file."},
-    };
     ui::TForm1 form;
     show_and_activate(form);
-    for (const ScriptedRun& row : rows) {
+    for (const ui::testing::ScriptedRun& row : ui::testing::kScriptedRuns) {
         SCOPED_TRACE(row.name);
-        std::vector<std::int64_t> readings = {0, 1, 1};
-        readings.resize(readings.size() + static_cast<std::size_t>(row.size / 6144) + 1, 1);
-        readings.push_back(1 + row.elapsed);
         speedtest::testing::ScriptedPlatform files;
-        files.file_exists = row.exists;
-        files.file_size = row.size;
-        files.open_error = row.open_error;
-        files.failing_read = row.failing_read;
-        files.read_error = 100;
-        files.clock = speedtest::testing::ScriptedClock(readings);
+        ui::testing::script(files, row);
         form.platform = &files;
-        form.estado->set_caption(waiting);
+        form.estado->set_caption(ui::testing::kWaiting);
         form.Edit1->set_text("datos.bin");
         testing_support::PaintRecorder recorder(handle_of(form.estado));
         const Report shown = run_test(form);
@@ -743,51 +708,23 @@ TEST_F(Unit1Test, UpAndDownKeysStepTheLimitAsTheSpinButtonDoes) {
     EXPECT_EQ(form.limite, 999);
 }
 
-// Each row: a starting value, then keys typed over the selected text, or a whole text pasted
-// over it, and the text after each change.
-struct Entry {
-    const char* name;
-    int start;
-    bool paste;
-    std::wstring input;
-    std::vector<std::wstring> shown;
-};
-
 TEST_F(Unit1Test, TypingAndPasting) {
-    const Entry rows[] = {
-        {"typed up to a refused fourth digit", 999, false, L"5000", {L"5", L"50", L"500", L"500"}},
-        {"typed 1000", 500, false, L"1000", {L"1", L"10", L"100", L"100"}},
-        {"typed zero", 500, false, L"0", {L"500"}},
-        {"typed minus three", 500, false, L"-3", {L"500", L"500"}},
-        {"pasted 0", 500, true, L"0", {L"500"}},
-        {"pasted -3", 500, true, L"-3", {L"500"}},
-        {"pasted 1000", 500, true, L"1000", {L"500"}},
-        {"pasted 007", 500, true, L"007", {L"7"}},
-        {"pasted $A", 500, true, L"$A", {L"10"}},
-        {"pasted $a", 500, true, L"$a", {L"10"}},
-        {"pasted +12", 500, true, L"+12", {L"12"}},
-        {"pasted with leading space", 500, true, L" 12", {L"12"}},
-        {"pasted with trailing space", 500, true, L"12 ", {L"500"}},
-        {"pasted with a tab", 500, true, L"1\t2", {L"500"}},
-        {"pasted $FFFFFFFF", 500, true, L"$FFFFFFFF", {L"500"}},
-        {"pasted 999", 5, true, L"999", {L"999"}},
-    };
     ui::TForm1 form;
     const HWND field = segundos_of(form);
-    for (const Entry& row : rows) {
+    for (const ui::testing::Entry& row : ui::testing::kEntries) {
         SCOPED_TRACE(row.name);
         form.segundos->set_text(std::to_string(row.start));
         ASSERT_EQ(form.limite, row.start);
         SendMessageW(field, EM_SETSEL, 0, -1);
 
-        std::vector<std::wstring> seen;
+        std::vector<std::string> seen;
         if (row.paste) {
-            paste_over(field, row.input);
-            seen.push_back(text_of(field));
+            paste_over(field, to_wide(row.input));
+            seen.push_back(to_utf8(text_of(field)));
         } else {
-            for (const wchar_t key : row.input) {
+            for (const wchar_t key : to_wide(row.input)) {
                 type_key(field, key);
-                seen.push_back(text_of(field));
+                seen.push_back(to_utf8(text_of(field)));
             }
         }
         EXPECT_EQ(seen, row.shown);
