@@ -105,11 +105,16 @@ struct ControlSpec {
     Binding<Form> on_down_click{};  // spin buttons
 };
 
+// Where a window stands when it is built: where the layout puts it, or centred on the screen by
+// its outer size, frame and caption bar included (toolkit::centred), until the user moves it.
+enum class WindowPosition : std::uint8_t { Designed, ScreenCentre };
+
 // The window itself as the backend builds it.
 struct WindowDesign {
     std::string_view name{};
     std::string_view caption{};
-    // Where the window would stand if nothing moved it.
+    WindowPosition position = WindowPosition::Designed;
+    // Where the window stands when its position is the designed one.
     int left = 0;
     int top = 0;
     int client_width = 0;

@@ -155,6 +155,7 @@ inline constexpr toolkit::FormSpec<TForm1> kForm1Layout{
         {
             .name = "Form1",
             .caption = "Tarvesco",
+            .position = toolkit::WindowPosition::ScreenCentre,
             .left = 129,
             .top = 99,
             .client_width = 554,

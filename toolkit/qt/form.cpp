@@ -67,20 +67,20 @@ QMargins frame_margins(QWidget& window) {
 
 QSize outer_size(QWidget& window) { return window.size().grownBy(frame_margins(window)); }
 
-Bounds centred_on_screen(QSize outer) {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    return centred(screen.width(), screen.height(), outer.width(), outer.height());
-}
-
-void note_whether_centred(TForm::Native& form) {
+// Places the window centred on the screen by its outer size as known now, and keeps it there.
+void centre(TForm::Native& form) {
     const QSize outer = outer_size(*form.window);
-    const Bounds centre = centred_on_screen(outer);
-    form.centred_for.reset();
-    if (form.window->pos() == QPoint(centre.left, centre.top)) form.centred_for = outer;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const Bounds centre = centred(screen.width(), screen.height(), outer.width(), outer.height());
+    form.centred_for = outer;
+    form.centred_at = QPoint(centre.left, centre.top);
+    form.centre_reached = false;
+    form.placings_left = 3;
+    form.window->move(form.centred_at);
 }
 
 // Keeps a centred window centred when its frame turns out other than assumed, which a window
-// manager reports only once it has framed the window.
+// manager reports only once it has framed the window, until the window moves otherwise.
 class FrameWatch : public QObject {
 public:
     explicit FrameWatch(TForm::Native& form) : QObject(form.window.get()), form_(form) {
@@ -90,13 +90,18 @@ public:
 protected:
     // The frame arrives with no event of its own on some platforms (on X11 the window just
     // stands elsewhere, before its first paint), so every event of the window checks it.
-    bool eventFilter(QObject*, QEvent*) override {
-        if (form_.centred_for && form_.window->windowHandle() != nullptr) {
-            const QSize outer = outer_size(*form_.window);
-            if (outer != *form_.centred_for) {
-                const Bounds centre = centred_on_screen(outer);
-                form_.centred_for = outer;
-                form_.window->move(centre.left, centre.top);
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (!form_.centred_for || form_.window->windowHandle() == nullptr) return false;
+        if (outer_size(*form_.window) != *form_.centred_for) {
+            centre(form_);
+        } else if (event->type() == QEvent::Move) {
+            if (form_.window->pos() == form_.centred_at) {
+                form_.centre_reached = true;
+            } else if (form_.centre_reached) {
+                form_.centred_for.reset();  // moved by the user: it stays where it was put
+            } else if (form_.placings_left > 0) {
+                --form_.placings_left;
+                form_.window->move(form_.centred_at);
             }
         }
         return false;
@@ -133,14 +138,15 @@ int TForm::height() const {
     return native_->window->height() + frame.top() + frame.bottom();
 }
 
-// For a window, Qt places the frame's top-left corner.
+// For a window, Qt places the frame's top-left corner. The program's own placing ends any
+// centring.
 void TForm::set_left(int left) {
+    native_->centred_for.reset();
     native_->window->move(left, native_->window->pos().y());
-    note_whether_centred(*native_);
 }
 void TForm::set_top(int top) {
+    native_->centred_for.reset();
     native_->window->move(native_->window->pos().x(), top);
-    note_whether_centred(*native_);
 }
 
 int TForm::client_width() const { return native_->window->width(); }
@@ -183,7 +189,10 @@ void TForm::build_window(const WindowDesign& design) {
     if (!design.icon.empty()) QApplication::setWindowIcon(QIcon(pixmap_from(design.icon, "ICO")));
     window->winId();  // so that the frame is known where the platform knows it before showing
     native_->window = std::move(window);
-    native_->frame_watch = new FrameWatch(*native_);  // a child of the window
+    if (design.position == WindowPosition::ScreenCentre) {
+        centre(*native_);
+        native_->frame_watch = new FrameWatch(*native_);  // a child of the window
+    }
 }
 
 namespace {

@@ -262,10 +262,16 @@ void TForm::build_window(const WindowDesign& design) {
     RECT outer{0, 0, mul_div(design.client_width, form.scale_numerator, form.scale_denominator),
                mul_div(design.client_height, form.scale_numerator, form.scale_denominator)};
     AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    // The system knows the frame before the window exists: centred once, for good.
+    const Bounds bounds =
+        design.position == WindowPosition::ScreenCentre
+            ? centred(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), width, height)
+            : Bounds{.left = design.left, .top = design.top, .width = width, .height = height};
     const std::wstring caption = win32::to_wide(design.caption);
-    CreateWindowExW(kFormExStyle, kFormClass, caption.c_str(), kFormStyle, design.left, design.top,
-                    outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                    GetModuleHandleW(nullptr), &form);
+    CreateWindowExW(kFormExStyle, kFormClass, caption.c_str(), kFormStyle, bounds.left, bounds.top,
+                    width, height, nullptr, nullptr, GetModuleHandleW(nullptr), &form);
     SendMessageW(form.window, WM_SETFONT, reinterpret_cast<WPARAM>(form.font), FALSE);
     // The system menu of a dialog: Move and Close.
     const HMENU menu = GetSystemMenu(form.window, FALSE);

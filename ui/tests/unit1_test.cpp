@@ -252,6 +252,44 @@ private slots:
         if (form.left() >= 0) QCOMPARE(frame.topLeft(), QPoint(form.left(), form.top()));
     }
 
+    // Under a window manager, which frames the window only once it is mapped, the window is
+    // centred by its real outer size; once the user has moved it, it stays where it was put,
+    // whatever becomes of its frame (here: unframed and framed again).
+    void centredUnderAWindowManagerUntilTheUserMovesIt() {
+        if (QGuiApplication::platformName() != "xcb")
+            QSKIP("needs a window manager on X11 (the test unit1_test_window_manager)");
+        ui::TForm1 form;
+        QWidget& window = window_of(form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.windowHandle()));
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        const auto centre = [&] {
+            const QSize outer = window.frameGeometry().size();
+            return QPoint(screen.width() / 2 - outer.width() / 2,
+                          screen.height() / 2 - outer.height() / 2);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(window.frameGeometry().size() != window.size(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().topLeft(), centre(), 5000);
+
+        // The user drags it: a move that the form did not make.
+        const QPoint dragged = centre() + QPoint(-97, 61);
+        window.move(dragged);
+        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().topLeft(), dragged, 5000);
+
+        // Unframed and framed again, it stays where the user put it, give or take the frame
+        // that the window manager puts around it once more; centred, it would be far from there.
+        const QMargins frame = window.windowHandle()->frameMargins();
+        window.hide();
+        QTest::qWait(300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.windowHandle()));
+        QTest::qWait(500);
+        const QPoint shift = window.frameGeometry().topLeft() - dragged;
+        QVERIFY2(std::abs(shift.x()) <= frame.left() + frame.right() &&
+                     std::abs(shift.y()) <= frame.top() + frame.bottom(),
+                 qPrintable(QString("moved by %1,%2").arg(shift.x()).arg(shift.y())));
+    }
+
     void tabOrderSkipsTheSpinButton() {
         ui::TForm1 form;
         form.show();
