@@ -32,7 +32,7 @@ ensure_packages() {
 
 # What building the program, its tests and its benchmarks needs on Linux.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libxcb1-dev
-                fonts-liberation)
+                fonts-liberation xvfb xauth x11-utils openbox)
 
 # What building the Windows programs and running their tests under Wine needs: the MinGW-w64
 # compilers with POSIX threads, GoogleTest's sources to build for Windows, 64-bit Wine, and

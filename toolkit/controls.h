@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +66,11 @@ public:
     void repaint();
 };
 
+class TSpinButton;
+
+// The two halves of a spin button, and the two steps they make.
+enum class SpinHalf : std::uint8_t { Up, Down };
+
 // A single-line edit field.
 class TEdit : public TControl {
 public:
@@ -75,7 +81,14 @@ public:
     // the text it has already changes nothing. Where the caret goes is the field's own rule.
     void set_text(std::string_view text);
 
+    // The Up and Down keys typed in the field: with a spin button beside it, they step it as a
+    // click on its upper or lower half does, and the field does nothing else with them (true);
+    // without one, they are the field's own (false).
+    bool arrow_key(SpinHalf half);
+
     NotifyEvent on_change;
+    // The spin button that the field's Up and Down keys step, if any.
+    TSpinButton* spin_button = nullptr;
 };
 
 class TButton : public TControl {
@@ -103,6 +116,9 @@ inline constexpr std::string_view kStepDownActionName = "Disminuir";
 class TSpinButton : public TControl {
 public:
     using TControl::TControl;
+
+    // One step, as a click on that half makes it: raises on_up_click or on_down_click.
+    void step(SpinHalf half);
 
     NotifyEvent on_up_click;
     NotifyEvent on_down_click;

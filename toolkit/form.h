@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -52,10 +53,17 @@ protected:
     void load(const FormSpec<Form>& layout);
 
 private:
-    // What each backend builds: the window, and every control that shows on it.
+    // A component as built from its design, for what relates one to another once all exist.
+    struct Built {
+        const ControlDesign& design;
+        TComponent& component;
+    };
+
+    // What each backend builds: the window, and every control that shows on it; then the
+    // relations between them (the tab order, the captions), from everything built in order.
     void build_window(const WindowDesign& design);
     TComponent& build_control(const ControlDesign& design);
-    void finish_building();
+    void finish_building(std::span<const Built> built);
 
     // A dialog shows nothing on the form, so no backend builds it: it opens by itself.
     TComponent& add_open_dialog(const ControlDesign& design) {
@@ -79,10 +87,13 @@ void TForm::load(const FormSpec<Form>& layout) {
     static_assert(std::is_base_of_v<TForm, Form>);
     Form& form = static_cast<Form&>(*this);
     build_window(layout.window);
+    std::vector<Built> everything_built;
+    everything_built.reserve(layout.controls.size());
     for (const ControlSpec<Form>& control : layout.controls) {
         TComponent& built = control.design.kind == ControlKind::OpenDialog
                                 ? add_open_dialog(control.design)
                                 : build_control(control.design);
+        everything_built.push_back({control.design, built});
         std::visit(
             [&](auto field) {
                 if constexpr (!std::is_same_v<decltype(field), std::monostate>) {
@@ -111,7 +122,15 @@ void TForm::load(const FormSpec<Form>& layout) {
                 break;
         }
     }
-    finish_building();
+    // A field's Up and Down keys step the spin button beside it.
+    for (const Built& spin_button : everything_built) {
+        if (spin_button.design.associate.empty()) continue;
+        for (const Built& field : everything_built)
+            if (field.design.name == spin_button.design.associate)
+                static_cast<TEdit&>(field.component).spin_button =
+                    &static_cast<TSpinButton&>(spin_button.component);
+    }
+    finish_building(everything_built);
     call_handler(bound(form, layout.on_create), *this);
 }
 

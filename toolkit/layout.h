@@ -92,6 +92,8 @@ struct ControlDesign {
     // say together; for a picture, what it shows (none: a decoration they pass over).
     std::string_view accessible_name{};
     std::string_view caption_of{};  // labels: the name of the control they are a caption of
+    // Spin buttons: the name of the edit field whose Up and Down keys step them.
+    std::string_view associate{};
     // Labels: each new caption is news that assistive technologies pass on, as a status line's.
     bool live = false;
 };
@@ -106,11 +108,16 @@ struct ControlSpec {
     Binding<Form> on_down_click{};  // spin buttons
 };
 
+// Where a window stands when it is built: where the layout puts it, or centred on the screen by
+// its outer size, frame and caption bar included (toolkit::centred), until the user moves it.
+enum class WindowPosition : std::uint8_t { Designed, ScreenCentre };
+
 // The window itself as the backend builds it.
 struct WindowDesign {
     std::string_view name{};
     std::string_view caption{};
-    // Where the window would stand if nothing moved it.
+    WindowPosition position = WindowPosition::Designed;
+    // Where the window stands when its position is the designed one.
     int left = 0;
     int top = 0;
     int client_width = 0;
@@ -131,13 +138,21 @@ struct FormSpec {
     std::span<const ControlSpec<Form>> controls{};
 };
 
-// Whether every control's field and handlers fit its kind, and every caption names a control
-// of the form, so that loading cannot fail.
+// Whether the window has a text height to scale by, every control's field and handlers fit its
+// kind, every caption names a control of the form and every spin button's associate an edit
+// field, so that loading cannot fail, whatever the
+// screen's density.
 template <class Form>
 constexpr bool is_consistent(const FormSpec<Form>& form) {
+    if (form.window.text_height <= 0) return false;
     const auto names_a_control = [&](std::string_view name) {
         for (const ControlSpec<Form>& other : form.controls)
             if (other.design.name == name) return true;
+        return false;
+    };
+    const auto names_an_edit = [&](std::string_view name) {
+        for (const ControlSpec<Form>& other : form.controls)
+            if (other.design.name == name) return other.design.kind == ControlKind::Edit;
         return false;
     };
     for (const ControlSpec<Form>& control : form.controls) {
@@ -173,6 +188,9 @@ constexpr bool is_consistent(const FormSpec<Form>& form) {
             return false;
         if (!design.caption_of.empty() &&
             (design.kind != ControlKind::Label || !names_a_control(design.caption_of)))
+            return false;
+        if (!design.associate.empty() &&
+            (design.kind != ControlKind::SpinButton || !names_an_edit(design.associate)))
             return false;
     }
     return true;

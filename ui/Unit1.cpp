@@ -7,13 +7,10 @@
 
 #include "speedtest/formats.h"
 #include "speedtest/run.h"
-#include "toolkit/application.h"
 #include "ui/Unit1_layout.h"
 #include "ui/integer_text.h"
 
 namespace ui {
-
-std::int32_t limite = kLongestLimit;
 
 namespace {
 
@@ -33,12 +30,7 @@ private:
 
 TForm1::TForm1() { load(kForm1Layout); }
 
-void TForm1::FormCreate(toolkit::TObject&) {
-    const toolkit::ScreenSize screen = toolkit::screen_size();
-    set_top(screen.height / 2 - height() / 2);
-    set_left(screen.width / 2 - width() / 2);
-    segundos->set_text(speedtest::decimal_text(limite));
-}
+void TForm1::FormCreate(toolkit::TObject&) { segundos->set_text(speedtest::decimal_text(limite)); }
 
 void TForm1::Button1Click(toolkit::TObject&) {
     StatusLabel status_line(*estado);

@@ -11,11 +11,9 @@
 
 namespace ui {
 
-// The time limit of a read-speed test in whole seconds, always within these bounds; it starts
-// at the longest.
+// The bounds of the time limit of a read-speed test, in whole seconds.
 inline constexpr std::int32_t kShortestLimit = 1;
 inline constexpr std::int32_t kLongestLimit = 999;
-extern std::int32_t limite;
 
 // The program's only window.
 class TForm1 : public toolkit::TForm {
@@ -26,7 +24,6 @@ public:
     // The controls, set while the layout loads; the form owns them.
     toolkit::TLabel* estado = nullptr;
     toolkit::TImage* Image1 = nullptr;
-    toolkit::TLabel* Label1 = nullptr;
     toolkit::TEdit* Edit1 = nullptr;
     toolkit::TButton* Button1 = nullptr;
     toolkit::TButton* Button2 = nullptr;
@@ -34,6 +31,9 @@ public:
     toolkit::TSpinButton* SpinButton1 = nullptr;
     toolkit::TButton* Button3 = nullptr;
     toolkit::TOpenDialog* OpenDialog1 = nullptr;
+
+    // The time limit of a read-speed test, always within its bounds; it starts at the longest.
+    std::int32_t limite = kLongestLimit;
 
     // The files and the clock of the read-speed test: the system's, unless another is given,
     // such as a scripted one.

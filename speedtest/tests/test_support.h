@@ -106,18 +106,18 @@ public:
     }
     int size(File file, std::int64_t& bytes) override {
         log.push_back("size");
-        if (!is_ours(file)) return kInvalidHandle;
+        if (!is_ours(file)) return error_codes::kInvalidHandle;
         bytes = file_size;
         return size_error;
     }
     int read(File file, Record) override {
         if (log_clock_and_reads) log.push_back("read");
-        if (!is_ours(file)) return kInvalidHandle;
+        if (!is_ours(file)) return error_codes::kInvalidHandle;
         return ++reads == failing_read ? read_error : 0;
     }
     int close(File file) override {
         log.push_back("close");
-        if (!is_ours(file)) return kInvalidHandle;
+        if (!is_ours(file)) return error_codes::kInvalidHandle;
         ++closes;
         --files_open;
         return close_error;
@@ -130,7 +130,6 @@ public:
 
 private:
     static constexpr File kHandle = 42;
-    static constexpr int kInvalidHandle = 6;  // the system's code for it
 
     // A run that passes on another handle than the one it was given fails, and says so.
     bool is_ours(File file) {

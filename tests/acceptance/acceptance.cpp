@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "tests/acceptance/client.h"
+#include "toolkit/scaling.h"
+#include "ui/tests/designed_layout.h"
 
 namespace {
 
@@ -170,37 +172,38 @@ private:
     std::thread thread_;
 };
 
-// ---- the window as designed at 120 pixels per inch, written out independently ----
+// ---- the window as designed at 120 pixels per inch: the window tests' own table ----
 
-struct Bounds {
-    int left;
-    int top;
-    int width;
-    int height;
-    bool operator==(const Bounds&) const = default;
-};
+using toolkit::Bounds;
+using ui::testing::DesignedControl;
+using ui::testing::kDesigned;
+using Kind = toolkit::ControlKind;
 
-struct ExpectedControl {
-    const char* name;
-    const wchar_t* class_name;  // nullptr: a window class of the program's own
-    const wchar_t* text;
-    Bounds bounds;
-};
+// The window class that a control of the layout is; nullptr: a class of the program's own.
+const wchar_t* class_name_of(Kind kind) {
+    switch (kind) {
+        case Kind::Label:
+        case Kind::Image:
+            return L"Static";
+        case Kind::Edit:
+            return L"Edit";
+        case Kind::Button:
+            return L"Button";
+        case Kind::SpinButton:
+        case Kind::OpenDialog:
+            break;
+    }
+    return nullptr;
+}
 
-const ExpectedControl kExpected[] = {
-    {"label Fichero:", L"Static", L"Fichero:", {40, 40, 100, 32}},
-    {"estado", L"Static", L"Esperando la introducción del fichero", {32, 305, 506, 32}},
-    {"label Estado:", L"Static", L"Estado:", {24, 256, 95, 32}},
-    {"label segundos", L"Static", L"segundos", {17, 145, 122, 32}},
-    {"Image1", L"Static", L"", {177, 88, 201, 209}},
-    {"Label1", L"Static", L"Límite en", {17, 113, 116, 32}},
-    {"Edit1", L"Edit", L"Introduce aquí el fichero", {145, 32, 400, 37}},
-    {"Button1", L"Button", L"Empezar", {384, 128, 154, 105}},
-    {"Button2", L"Button", L"Salir", {384, 248, 154, 49}},
-    {"segundos", L"Edit", L"999", {72, 184, 65, 37}},
-    {"SpinButton1", nullptr, L"", {145, 168, 24, 57}},
-    {"Button3", L"Button", L"Buscar fichero", {408, 81, 121, 32}},
-};
+std::wstring widened(const char* text) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
+    wide.resize(wide.size() - 1);
+    return wide;
+}
+
 constexpr int kClientWidth = 554;
 constexpr int kClientHeight = 348;
 
@@ -210,11 +213,12 @@ bool is_standard_class(const std::wstring& name) {
     return false;
 }
 
-bool matches(const ExpectedControl& expected, HWND child) {
+bool matches(const DesignedControl& expected, HWND child) {
     const std::wstring name = class_of(child);
-    if (expected.class_name == nullptr) return !is_standard_class(name);
-    return lstrcmpiW(name.c_str(), expected.class_name) == 0 &&
-           text_of(child).value_or(L"\x1") == expected.text;
+    const wchar_t* class_name = class_name_of(expected.kind);
+    if (class_name == nullptr) return !is_standard_class(name);
+    return lstrcmpiW(name.c_str(), class_name) == 0 &&
+           text_of(child).value_or(L"\x1") == widened(expected.text);
 }
 
 // The main window and the controls the checks use.
@@ -321,14 +325,15 @@ std::optional<Window> check_layout(DWORD process, HWND main) {
     std::vector<HWND> children = children_of(main);
     Window window{.process = process, .main = main};
     bool all_found = true;
-    for (const ExpectedControl& expected : kExpected) {
+    for (const DesignedControl& expected : kDesigned) {
         const auto found = std::find_if(children.begin(), children.end(),
                                         [&](HWND child) { return matches(expected, child); });
-        const std::string what = std::string("layout: ") + expected.name + " (" +
-                                 (expected.class_name ? to_utf8(expected.class_name)
-                                                      : std::string("a class of its own")) +
-                                 (*expected.text ? ", " + quoted(expected.text) : "") + ") at " +
-                                 describe(expected.bounds);
+        const wchar_t* class_name = class_name_of(expected.kind);
+        const std::string what =
+            std::string("layout: ") + expected.name + " (" +
+            (class_name ? to_utf8(class_name) : std::string("a class of its own")) +
+            (*expected.text ? ", " + quoted(widened(expected.text)) : "") + ") at " +
+            describe(expected.bounds);
         if (found == children.end()) {
             all_found = check(false, what, "no such child window");
             continue;
@@ -337,16 +342,16 @@ std::optional<Window> check_layout(DWORD process, HWND main) {
         children.erase(found);
         const Bounds bounds = bounds_of(child);
         check(bounds == expected.bounds && IsWindowVisible(child),
-              what + (expected.class_name ? "" : ", class " + to_utf8(class_of(child))),
+              what + (class_name ? "" : ", class " + to_utf8(class_of(child))),
               "found at " + describe(bounds) + (IsWindowVisible(child) ? "" : ", hidden"));
         const std::string name = expected.name;
-        if (name == "label Fichero:") window.caption = child;
+        if (name == "Fichero:") window.caption = child;
         if (name == "estado") window.estado = child;
         if (name == "Image1") window.image = child;
         if (name == "Edit1") window.edit1 = child;
         if (name == "Button1") window.empezar = child;
         if (name == "Button2") window.salir = child;
-        if (name == "segundos") window.segundos = child;
+        if (name == "segundos" && expected.kind == Kind::Edit) window.segundos = child;
         if (name == "SpinButton1") window.spin = child;
         if (name == "Button3") window.buscar = child;
     }

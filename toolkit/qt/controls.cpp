@@ -37,6 +37,8 @@ void show_clipped_text_as_tooltip(QWidget& widget) {
 
 }  // namespace qt
 
+// Where Native is complete: a constructor may destroy what it has made, so it needs Native's
+// destructor as well.
 TControl::TControl(std::string name, std::unique_ptr<Native> native)
     : TComponent(std::move(name)), native_(std::move(native)) {}
 
@@ -82,9 +84,6 @@ void TEdit::set_text(std::string_view text) {
 std::string TButton::caption() const {
     return qt::to_std_string(static_cast<QAbstractButton&>(*native().widget).text());
 }
-
-TOpenDialog::TOpenDialog(std::string name, std::string title, std::string initial_dir)
-    : TComponent(std::move(name)), title_(std::move(title)), initial_dir_(std::move(initial_dir)) {}
 
 bool TOpenDialog::execute() {
     QFileDialog dialog(QApplication::activeWindow(), qt::to_qstring(title_),

@@ -5,29 +5,33 @@
 
 #include <QLineEdit>
 #include <QString>
+#include <functional>
+
+#include "toolkit/controls.h"
 
 namespace toolkit::qt {
 
 // The widget behind TEdit: a single-line field that raises changed() on every change of its
-// text, typed, pasted or set by the program, before the change returns.
-//
-// Where the caret goes when the program sets the text (the field decides, not the form): a
-// text put back as it was before the user's last edit gets the caret back where it was then,
-// so a person who typed a refused character finds the caret where it stood; any other text
-// keeps the caret as far from the end as it was, which suits typing at the end.
+// text, typed, pasted or set by the program, before the change returns, and places the caret
+// by the neutral rule (toolkit/caret.h) when the program sets the text.
 class EditField : public QLineEdit {
     Q_OBJECT
 
 public:
-    EditField(const QString& text, QWidget* parent);
+    // `arrow_key` is offered the Up and Down keys first, and says whether it took them.
+    EditField(const QString& text, QWidget* parent, std::function<bool(SpinHalf)> arrow_key);
 
-    // Sets the text by the caret rule above; nothing happens when it is the text already.
+    // Sets the text by the caret rule; nothing happens when it is the text already.
     void set_text(const QString& text);
 
 signals:
     void changed();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    std::function<bool(SpinHalf)> arrow_key_;
     // The text and caret as the last change left them.
     QString settled_text_;
     int settled_caret_ = 0;

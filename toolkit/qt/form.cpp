@@ -17,6 +17,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "toolkit/qt/accessibility.h"
 #include "toolkit/qt/edit_field.h"
@@ -68,20 +70,20 @@ QMargins frame_margins(QWidget& window) {
 
 QSize outer_size(QWidget& window) { return window.size().grownBy(frame_margins(window)); }
 
-Bounds centred_on_screen(QSize outer) {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    return centred(screen.width(), screen.height(), outer.width(), outer.height());
-}
-
-void note_whether_centred(TForm::Native& form) {
+// Places the window centred on the screen by its outer size as known now, and keeps it there.
+void centre(TForm::Native& form) {
     const QSize outer = outer_size(*form.window);
-    const Bounds centre = centred_on_screen(outer);
-    form.centred_for.reset();
-    if (form.window->pos() == QPoint(centre.left, centre.top)) form.centred_for = outer;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const Bounds centre = centred(screen.width(), screen.height(), outer.width(), outer.height());
+    form.centred_for = outer;
+    form.centred_at = QPoint(centre.left, centre.top);
+    form.centre_reached = false;
+    form.placings_left = 3;
+    form.window->move(form.centred_at);
 }
 
 // Keeps a centred window centred when its frame turns out other than assumed, which a window
-// manager reports only once it has framed the window.
+// manager reports only once it has framed the window, until the window moves otherwise.
 class FrameWatch : public QObject {
 public:
     explicit FrameWatch(TForm::Native& form) : QObject(form.window.get()), form_(form) {
@@ -91,13 +93,18 @@ public:
 protected:
     // The frame arrives with no event of its own on some platforms (on X11 the window just
     // stands elsewhere, before its first paint), so every event of the window checks it.
-    bool eventFilter(QObject*, QEvent*) override {
-        if (form_.centred_for && form_.window->windowHandle() != nullptr) {
-            const QSize outer = outer_size(*form_.window);
-            if (outer != *form_.centred_for) {
-                const Bounds centre = centred_on_screen(outer);
-                form_.centred_for = outer;
-                form_.window->move(centre.left, centre.top);
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (!form_.centred_for || form_.window->windowHandle() == nullptr) return false;
+        if (outer_size(*form_.window) != *form_.centred_for) {
+            centre(form_);
+        } else if (event->type() == QEvent::Move) {
+            if (form_.window->pos() == form_.centred_at) {
+                form_.centre_reached = true;
+            } else if (form_.centre_reached) {
+                form_.centred_for.reset();  // moved by the user: it stays where it was put
+            } else if (form_.placings_left > 0) {
+                --form_.placings_left;
+                form_.window->move(form_.centred_at);
             }
         }
         return false;
@@ -134,14 +141,15 @@ int TForm::height() const {
     return native_->window->height() + frame.top() + frame.bottom();
 }
 
-// For a window, Qt places the frame's top-left corner.
+// For a window, Qt places the frame's top-left corner. The program's own placing ends any
+// centring.
 void TForm::set_left(int left) {
+    native_->centred_for.reset();
     native_->window->move(left, native_->window->pos().y());
-    note_whether_centred(*native_);
 }
 void TForm::set_top(int top) {
+    native_->centred_for.reset();
     native_->window->move(native_->window->pos().x(), top);
-    note_whether_centred(*native_);
 }
 
 int TForm::client_width() const { return native_->window->width(); }
@@ -184,7 +192,10 @@ void TForm::build_window(const WindowDesign& design) {
     if (!design.icon.empty()) QApplication::setWindowIcon(QIcon(pixmap_from(design.icon, "ICO")));
     window->winId();  // so that the frame is known where the platform knows it before showing
     native_->window = std::move(window);
-    native_->frame_watch = new FrameWatch(*native_);  // a child of the window
+    if (design.position == WindowPosition::ScreenCentre) {
+        centre(*native_);
+        native_->frame_watch = new FrameWatch(*native_);  // a child of the window
+    }
 }
 
 namespace {
@@ -229,13 +240,15 @@ struct Builder {
     }
 
     std::unique_ptr<TControl> edit(const ControlDesign& design) const {
-        auto* field = new qt::EditField(qt::to_qstring(design.text), &window);
+        auto native = std::make_unique<TControl::Native>();
+        auto edit = std::make_unique<TEdit>(std::string(design.name), std::move(native));
+        auto* field =
+            new qt::EditField(qt::to_qstring(design.text), &window,
+                              [raw = edit.get()](SpinHalf half) { return raw->arrow_key(half); });
+        edit->native().widget = field;
         set_font(*field, design);
         set_text_colour(*field, design, QPalette::Text);
         field->setAccessibleName(qt::to_qstring(design.accessible_name));
-        auto native = std::make_unique<TControl::Native>();
-        native->widget = field;
-        auto edit = std::make_unique<TEdit>(std::string(design.name), std::move(native));
         QObject::connect(field, &qt::EditField::changed, field,
                          [raw = edit.get()] { call_handler(raw->on_change, *raw); });
         return edit;
@@ -274,9 +287,9 @@ struct Builder {
             std::make_unique<TSpinButton>(std::string(design.name), std::move(native));
         TSpinButton* raw = spin_button.get();
         QObject::connect(widget, &qt::SpinButtonWidget::up_clicked, widget,
-                         [raw] { call_handler(raw->on_up_click, *raw); });
+                         [raw] { raw->step(SpinHalf::Up); });
         QObject::connect(widget, &qt::SpinButtonWidget::down_clicked, widget,
-                         [raw] { call_handler(raw->on_down_click, *raw); });
+                         [raw] { raw->step(SpinHalf::Down); });
         return spin_button;
     }
 
@@ -313,19 +326,21 @@ TComponent& TForm::build_control(const ControlDesign& design) {
     widget.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
     if (design.kind == ControlKind::Label && !design.auto_size)
         qt::show_clipped_text_as_tooltip(widget);
-    if (!design.caption_of.empty())
-        native_->captions.emplace_back(&widget, qt::to_qstring(design.caption_of));
-    if (design.tab_order >= 0 && widget.focusPolicy() != Qt::NoFocus)
-        native_->tab_chain.emplace_back(design.tab_order, &widget);
     components_.push_back(std::move(control));
     return *components_.back();
 }
 
-void TForm::finish_building() {
-    for (const auto& [caption, control_name] : native_->captions)
-        static_cast<QLabel*>(caption)->setBuddy(
-            native_->window->findChild<QWidget*>(control_name, Qt::FindDirectChildrenOnly));
-    auto& chain = native_->tab_chain;
+void TForm::finish_building(std::span<const Built> built) {
+    std::vector<std::pair<int, QWidget*>> chain;  // (tab order, widget)
+    for (const Built& control : built) {
+        if (control.design.kind == ControlKind::OpenDialog) continue;
+        QWidget* widget = static_cast<TControl&>(control.component).native().widget;
+        if (!control.design.caption_of.empty())
+            static_cast<QLabel*>(widget)->setBuddy(native_->window->findChild<QWidget*>(
+                qt::to_qstring(control.design.caption_of), Qt::FindDirectChildrenOnly));
+        if (control.design.tab_order >= 0 && widget->focusPolicy() != Qt::NoFocus)
+            chain.emplace_back(control.design.tab_order, widget);
+    }
     std::stable_sort(chain.begin(), chain.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 1; i < chain.size(); ++i)

@@ -7,6 +7,7 @@
 // drive the real widgets.
 
 #include <QFont>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -14,8 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -29,17 +28,21 @@ struct TControl::Native {
 
 struct TForm::Native {
     std::unique_ptr<QWidget> window;
-    // The outer size the window was centred for, while it stands centred; a window manager
-    // that frames it otherwise than assumed makes it centred again for the real size.
+    // While the window keeps to the centre of the screen: the outer size it was centred for,
+    // and where that put it. A window manager that frames it otherwise than assumed makes it
+    // centred again for the real size; a move the form did not make (the user's) ends it.
     std::optional<QSize> centred_for;
+    QPoint centred_at;
+    // Whether the window has stood there since: until then a move reports one of the window
+    // system's placings, not the user's, and the window is put back (a few times at most, in
+    // case the window manager will not have it there).
+    bool centre_reached = false;
+    int placings_left = 0;
     QObject* frame_watch = nullptr;  // what keeps it centred; a child of the window
     int pixels_per_inch = 96;
     // The layout's scale factor: the form font's text height on this screen over the designed.
     int scale_numerator = 1;
     int scale_denominator = 1;
-    std::vector<std::pair<int, QWidget*>> tab_chain;  // (tab order, widget)
-    // Caption labels and the names of the controls they caption, related once all are built.
-    std::vector<std::pair<QWidget*, QString>> captions;
 };
 
 namespace qt {

@@ -46,79 +46,55 @@ SpinButtonWidget::SpinButtonWidget(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     repeat_timer_.setObjectName("repeat");
     repeat_timer_.setTimerType(Qt::PreciseTimer);
-    connect(&repeat_timer_, &QTimer::timeout, this, &SpinButtonWidget::repeat);
+    repeat_timer_.setSingleShot(true);
+    // A modal window that came up meanwhile takes the release; the press is over then.
+    connect(&repeat_timer_, &QTimer::timeout, this,
+            [this] { press_.repeat(QApplication::activeModalWidget() == nullptr); });
 }
 
-SpinButtonWidget::Half SpinButtonWidget::half_at(QPoint point) const {
-    return point.y() < height() / 2 ? Half::Up : Half::Down;
+std::optional<SpinHalf> SpinButtonWidget::half_at(QPoint point) const {
+    if (!rect().contains(point)) return std::nullopt;
+    return point.y() < height() / 2 ? SpinHalf::Up : SpinHalf::Down;
 }
 
-QRect SpinButtonWidget::rect_of(Half half) const {
+QRect SpinButtonWidget::rect_of(SpinHalf half) const {
     const int middle = height() / 2;
-    return half == Half::Up ? QRect(0, 0, width(), middle)
-                            : QRect(0, middle, width(), height() - middle);
+    return half == SpinHalf::Up ? QRect(0, 0, width(), middle)
+                                : QRect(0, middle, width(), height() - middle);
 }
 
 void SpinButtonWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    for (const Half half : {Half::Up, Half::Down})
-        paint_half(painter, *this, rect_of(half), half == Half::Up, pressed_ == half && inside_);
+    for (const SpinHalf half : {SpinHalf::Up, SpinHalf::Down})
+        paint_half(painter, *this, rect_of(half), half == SpinHalf::Up, press_.sunken(half));
 }
 
 void SpinButtonWidget::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || pressed_) return;
-    pressed_ = half_at(event->position().toPoint());
-    inside_ = true;
-    update();
-    repeat_timer_.start(kFirstRepeatMilliseconds);
+    if (event->button() == Qt::LeftButton) press_.press(half_at(event->position().toPoint()));
 }
 
 void SpinButtonWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (!pressed_) return;
-    const QPoint point = event->position().toPoint();
-    const bool inside = rect().contains(point) && half_at(point) == *pressed_;
-    if (inside == inside_) return;
-    inside_ = inside;
-    update();
+    press_.move(half_at(event->position().toPoint()));
 }
 
 void SpinButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !pressed_) return;
-    const QPoint point = event->position().toPoint();
-    const bool inside = rect().contains(point) && half_at(point) == *pressed_;
-    const Half half = *pressed_;
-    end_press();
-    if (inside) step(half);
+    if (event->button() == Qt::LeftButton) press_.release(half_at(event->position().toPoint()));
 }
 
-void SpinButtonWidget::repeat() {
-    // A modal window that came up meanwhile takes the release; the press is over then.
-    if (!pressed_ || QApplication::activeModalWidget() != nullptr) return end_press();
-    repeat_timer_.start(kRepeatMilliseconds);
-    if (inside_) step(*pressed_);
-}
-
-void SpinButtonWidget::step(Half half) {
-    if (half == Half::Up)
+void SpinButtonWidget::step(SpinHalf half) {
+    if (half == SpinHalf::Up)
         emit up_clicked();
     else
         emit down_clicked();
 }
 
-void SpinButtonWidget::end_press() {
-    repeat_timer_.stop();
-    pressed_.reset();
-    inside_ = false;
-    update();
-}
-
 void SpinButtonWidget::hideEvent(QHideEvent* event) {
-    end_press();
+    press_.end();
     QWidget::hideEvent(event);
 }
 
 void SpinButtonWidget::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange && !isEnabled()) end_press();
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) press_.end();
     QWidget::changeEvent(event);
 }
 

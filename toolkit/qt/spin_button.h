@@ -7,24 +7,22 @@
 #include <QWidget>
 #include <optional>
 
+#include "toolkit/controls.h"
+#include "toolkit/spin_press.h"
+
 namespace toolkit::qt {
 
 // The widget behind TSpinButton: an up half above a down half, each a small push button with
-// a black triangle. A press of the left button in a half steps that half once on a release
-// inside it; held there, it repeats the step 400 ms after the press and then every 100 ms.
-// While the pointer is outside the half the repeats pause and the button shows raised.
-class SpinButtonWidget : public QWidget {
+// a black triangle, pressed as toolkit::SpinPress says.
+class SpinButtonWidget : public QWidget, private SpinPress::Driver {
     Q_OBJECT
 
 public:
-    static constexpr int kFirstRepeatMilliseconds = 400;
-    static constexpr int kRepeatMilliseconds = 100;
-
     explicit SpinButtonWidget(QWidget* parent);
 
     // One step, as a click on that half makes it; for assistive technologies.
-    void step_up() { step(Half::Up); }
-    void step_down() { step(Half::Down); }
+    void step_up() { step(SpinHalf::Up); }
+    void step_down() { step(SpinHalf::Down); }
 
 signals:
     void up_clicked();
@@ -39,16 +37,18 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    enum class Half { Up, Down };
+    std::optional<SpinHalf> half_at(QPoint point) const;  // none: outside the widget
+    QRect rect_of(SpinHalf half) const;
 
-    Half half_at(QPoint point) const;
-    QRect rect_of(Half half) const;
-    void step(Half half);
-    void repeat();
-    void end_press();
+    // Qt gives the widget the mouse by itself from the press to the release.
+    void start_timer(int milliseconds) override { repeat_timer_.start(milliseconds); }
+    void stop_timer() override { repeat_timer_.stop(); }
+    void take_capture() override {}
+    void release_capture() override {}
+    void repaint() override { update(); }
+    void step(SpinHalf half) override;
 
-    std::optional<Half> pressed_;  // the half where the left button went down
-    bool inside_ = false;          // whether the pointer is in that half now
+    SpinPress press_{*this};
     QTimer repeat_timer_{this};
 };
 

@@ -86,7 +86,8 @@ inline constexpr ControlSpec<TestForm> kControls[] = {
                 .top = 80,
                 .width = 24,
                 .height = 58,
-                .tab_order = 2},
+                .tab_order = 2,
+                .associate = "field"},
      .field = &TestForm::spin,
      .on_up_click = &TestForm::spinUpClick,
      .on_down_click = &TestForm::spinDownClick},
@@ -119,6 +120,17 @@ inline constexpr FormSpec<TestForm> kLayout{
     .controls = kControls,
 };
 static_assert(is_consistent(kLayout));
+// A spin button stepped by the keys of a control that is no edit field.
+inline constexpr ControlSpec<TestForm> kSpinOnAButton[] = {
+    {.design = {.kind = ControlKind::Button, .name = "button"}, .field = &TestForm::button},
+    {.design = {.kind = ControlKind::SpinButton, .name = "spin", .associate = "button"},
+     .field = &TestForm::spin},
+};
+static_assert(!is_consistent(FormSpec<TestForm>{.window = kLayout.window,
+                                                .controls = kSpinOnAButton}));
+// No text height: nothing to scale by on a screen of another density.
+static_assert(!is_consistent(FormSpec<TestForm>{
+    .window = {.client_width = 400, .client_height = 200, .font = kFont}, .controls = kControls}));
 
 inline TestForm::TestForm() { load(kLayout); }
 

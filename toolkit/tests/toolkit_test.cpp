@@ -19,8 +19,8 @@
 #include "toolkit/error_report.h"
 #include "toolkit/form.h"
 #include "toolkit/qt/native.h"
-#include "toolkit/scaling.h"
 #include "toolkit/tests/environment.h"
+#include "toolkit/tests/form_cases.h"
 #include "toolkit/tests/modal.h"
 #include "toolkit/tests/test_form.h"
 
@@ -39,15 +39,11 @@ QLineEdit& line_edit(const toolkit::TEdit& edit) {
 
 QWidget& spin_widget(const TestForm& form) { return *form.spin->native().widget; }
 
-// Points in the spin button: the middle of each half, and a point beside it.
-const QPoint kUpHalf(12, 14);
-const QPoint kDownHalf(12, 43);
-const QPoint kOutside(40, 14);
-
-// The most repeats a half held for `held_ms` can have made, since timers never fire early.
-int most_repeats(qint64 held_ms) {
-    return held_ms < 400 ? 0 : 1 + static_cast<int>((held_ms - 400) / 100);
-}
+QPoint point(toolkit::testing::Point point) { return {point.x, point.y}; }
+using toolkit::testing::kDownHalf;
+using toolkit::testing::kOutside;
+using toolkit::testing::kUpHalf;
+using toolkit::testing::most_repeats;
 
 // Records the text a label shows each time it is painted.
 class PaintRecorder : public QObject {
@@ -74,87 +70,6 @@ public:
     static void initMain() { toolkit::testing::use_test_environment(); }
 
 private slots:
-    void errorReportText_data() {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter gets a dot") << "File not found"
-                                           << "File not found.";
-        QTest::newRow("digit gets a dot") << "I/O error 32"
-                                          << "I/O error 32.";
-        QTest::newRow("slash, just above the dot") << "a/"
-                                                   << "a/.";
-        QTest::newRow("accented letter") << "Límite sí"
-                                         << "Límite sí.";
-        QTest::newRow("dot stays single") << "Done."
-                                          << "Done.";
-        QTest::newRow("minus, just below the dot") << "a -"
-                                                   << "a -";
-        QTest::newRow("closing parenthesis") << "(x)"
-                                             << "(x)";
-        QTest::newRow("trailing space") << "x "
-                                        << "x ";
-        QTest::newRow("empty stays empty") << ""
-                                           << "";
-    }
-    void errorReportText() {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(QString::fromStdString(toolkit::error_report_text(message.toStdString())), shown);
-    }
-
-    void applicationTitle_data() {
-        QTest::addColumn<QString>("program_file");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("plain name") << "/usr/bin/tarvesco"
-                                    << "tarvesco";
-        QTest::newRow("upper case with extension") << "/opt/TARVESCO.EXE"
-                                                   << "Tarvesco";
-        QTest::newRow("only after the first letter") << "tArVeSCO"
-                                                     << "tarvesco";
-        QTest::newRow("cut at the first dot") << "/x/my.prog.v2"
-                                              << "my";
-        QTest::newRow("dot in a folder name") << "/a.b/run"
-                                              << "run";
-        QTest::newRow("non-ASCII letters") << "/x/ÁRBOL.BIN"
-                                           << "Árbol";
-        QTest::newRow("nothing before the dot") << "/x/.hidden"
-                                                << "";
-    }
-    void applicationTitle() {
-        QFETCH(QString, program_file);
-        QFETCH(QString, title);
-        QCOMPARE(QString::fromStdString(toolkit::application_title(program_file.toStdString())),
-                 title);
-    }
-
-    void mulDiv_data() {
-        QTest::addColumn<int>("number");
-        QTest::addColumn<int>("numerator");
-        QTest::addColumn<int>("denominator");
-        QTest::addColumn<int>("result");
-        QTest::newRow("exact") << 32 << 25 << 32 << 25;
-        QTest::newRow("rounds down") << 28 << 96 << 120 << 22;  // 22.4
-        QTest::newRow("half rounds up") << 5 << 1 << 2 << 3;    // 2.5
-        QTest::newRow("half away from zero") << -5 << 1 << 2 << -3;
-        QTest::newRow("negative denominator") << 5 << 1 << -2 << -3;
-        QTest::newRow("no overflow in between") << 2000000000 << 3 << 4 << 1500000000;
-    }
-    void mulDiv() {
-        QFETCH(int, number);
-        QFETCH(int, numerator);
-        QFETCH(int, denominator);
-        QFETCH(int, result);
-        QCOMPARE(toolkit::mul_div(number, numerator, denominator), result);
-    }
-
-    void scaledControlsThatTouchKeepTouching() {
-        const toolkit::Bounds above{.left = 3, .top = 3, .width = 7, .height = 7};
-        const toolkit::Bounds below{.left = 3, .top = 10, .width = 7, .height = 7};
-        const toolkit::Bounds scaled_above = toolkit::scale_bounds(above, 25, 32);
-        const toolkit::Bounds scaled_below = toolkit::scale_bounds(below, 25, 32);
-        QCOMPARE(scaled_above.top + scaled_above.height, scaled_below.top);
-    }
-
     void errorInHandlerShowsTheReportAndTheProgramGoesOn() {
         TestForm form;
         form.show();
@@ -274,16 +189,9 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("caret_after");
-        QTest::newRow("refused at the end") << "500" << 3 << "0"
-                                            << "500" << 3;
-        QTest::newRow("refused in the middle") << "500" << 1 << "7"
-                                               << "500" << 1;
-        QTest::newRow("refused at the start") << "500" << 0 << "-"
-                                              << "500" << 0;
-        QTest::newRow("accepted and shortened") << "5" << 0 << "00"
-                                                << "5" << 0;
-        QTest::newRow("accepted as typed") << "5" << 1 << "0"
-                                           << "50" << 2;
+        for (const toolkit::testing::RewriteCase& row : toolkit::testing::kRewrites)
+            QTest::newRow(row.name) << QString(row.start) << row.caret << QString(row.typed)
+                                    << QString(row.shown) << row.caret_after;
     }
     void rewriteFromTheHandlerSettlesAndPlacesTheCaret() {
         QFETCH(QString, start);
@@ -321,16 +229,10 @@ private slots:
         QTest::addColumn<Qt::MouseButton>("button");
         QTest::addColumn<int>("ups");
         QTest::addColumn<int>("downs");
-        QTest::newRow("up half") << kUpHalf << kUpHalf << Qt::LeftButton << 1 << 0;
-        QTest::newRow("down half") << kDownHalf << kDownHalf << Qt::LeftButton << 0 << 1;
-        QTest::newRow("top pixel row")
-            << QPoint(0, 0) << QPoint(23, 28) << Qt::LeftButton << 1 << 0;
-        QTest::newRow("bottom pixel row")
-            << QPoint(23, 57) << QPoint(0, 29) << Qt::LeftButton << 0 << 1;
-        QTest::newRow("released in the other half")
-            << kUpHalf << kDownHalf << Qt::LeftButton << 0 << 0;
-        QTest::newRow("released outside") << kDownHalf << kOutside << Qt::LeftButton << 0 << 0;
-        QTest::newRow("right button") << kUpHalf << kUpHalf << Qt::RightButton << 0 << 0;
+        for (const toolkit::testing::SpinClickCase& row : toolkit::testing::kSpinClicks)
+            QTest::newRow(row.name)
+                << point(row.press) << point(row.release)
+                << (row.left_button ? Qt::LeftButton : Qt::RightButton) << row.ups << row.downs;
     }
     void spinStepsOnAReleaseInsideThePressedHalf() {
         QFETCH(QPoint, press);
@@ -354,7 +256,7 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        QTest::mousePress(&spin_widget(form), Qt::LeftButton, {}, kDownHalf);
+        QTest::mousePress(&spin_widget(form), Qt::LeftButton, {}, point(kDownHalf));
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 400);
         QTest::qWait(1000);
@@ -366,7 +268,7 @@ private slots:
         QVERIFY2(repeats >= 3, qPrintable(QString("%1 repeats in %2 ms").arg(repeats).arg(held)));
         QCOMPARE(timer->interval(), 100);
 
-        QTest::mouseRelease(&spin_widget(form), Qt::LeftButton, {}, kDownHalf);
+        QTest::mouseRelease(&spin_widget(form), Qt::LeftButton, {}, point(kDownHalf));
         QCOMPARE(form.downs, repeats + 1);  // the release inside adds one
         QVERIFY(!timer->isActive());
         QCOMPARE(form.ups, 0);
@@ -375,17 +277,17 @@ private slots:
     void spinRepeatsPauseWhileThePointerIsOutside() {
         TestForm form;
         form.show();
-        QTest::mousePress(&spin_widget(form), Qt::LeftButton, {}, kUpHalf);
-        QTest::mouseMove(&spin_widget(form), kDownHalf);
+        QTest::mousePress(&spin_widget(form), Qt::LeftButton, {}, point(kUpHalf));
+        QTest::mouseMove(&spin_widget(form), point(kDownHalf));
         QTest::qWait(700);
         QCOMPARE(form.ups, 0);
 
-        QTest::mouseMove(&spin_widget(form), kUpHalf);
+        QTest::mouseMove(&spin_widget(form), point(kUpHalf));
         QTRY_VERIFY_WITH_TIMEOUT(form.ups >= 1, 5000);
 
-        QTest::mouseMove(&spin_widget(form), kOutside);
+        QTest::mouseMove(&spin_widget(form), point(kOutside));
         const int before_release = form.ups;
-        QTest::mouseRelease(&spin_widget(form), Qt::LeftButton, {}, kOutside);
+        QTest::mouseRelease(&spin_widget(form), Qt::LeftButton, {}, point(kOutside));
         QCOMPARE(form.ups, before_release);
         QCOMPARE(form.downs, 0);
     }
@@ -395,7 +297,7 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(form.native().window.get()));
         QCOMPARE(QApplication::focusWidget(), form.field->native().widget);
-        QTest::mouseClick(&spin_widget(form), Qt::LeftButton, {}, kUpHalf);
+        QTest::mouseClick(&spin_widget(form), Qt::LeftButton, {}, point(kUpHalf));
         QCOMPARE(QApplication::focusWidget(), form.field->native().widget);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), form.button->native().widget);

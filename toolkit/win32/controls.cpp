@@ -17,6 +17,8 @@ namespace toolkit {
 TControl::Native::Native() = default;
 TControl::Native::~Native() = default;
 
+// Where Native is complete: a constructor may destroy what it has made, so it needs Native's
+// destructor as well.
 TControl::TControl(std::string name, std::unique_ptr<Native> native)
     : TComponent(std::move(name)), native_(std::move(native)) {}
 

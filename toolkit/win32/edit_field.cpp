@@ -7,29 +7,23 @@
 // Built on windows.h:
 #include <commctrl.h>
 
-#include <algorithm>
 #include <utility>
 
+#include "toolkit/caret.h"
 #include "toolkit/win32/native.h"
 
 namespace toolkit::win32 {
-
-int caret_after_replacing(std::wstring_view old_text, int old_caret, std::wstring_view new_text,
-                          std::wstring_view settled_text, int settled_caret) {
-    const int new_length = static_cast<int>(new_text.size());
-    if (new_text == settled_text) return std::clamp(settled_caret, 0, new_length);
-    const int distance_from_end = static_cast<int>(old_text.size()) - old_caret;
-    return std::clamp(new_length - distance_from_end, 0, new_length);
-}
 
 namespace {
 constexpr UINT_PTR kSubclassId = 1;
 constexpr WPARAM kCtrlA = 0x01;  // the character that Ctrl+A types
 }  // namespace
 
-EditField::EditField(HWND edit, std::function<void()> changed)
+EditField::EditField(HWND edit, std::function<void()> changed,
+                     std::function<bool(SpinHalf)> arrow_key)
     : edit_(edit),
       changed_(std::move(changed)),
+      arrow_key_(std::move(arrow_key)),
       settled_text_(window_text(edit)),
       settled_caret_(caret()) {
     SetWindowSubclass(edit_, subclass_procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
@@ -54,8 +48,9 @@ void EditField::set_caret(int caret) { SendMessageW(edit_, EM_SETSEL, caret, car
 void EditField::set_text(std::wstring_view new_text) {
     const std::wstring old_text = text();
     if (new_text == old_text) return;
-    const int caret =
-        caret_after_replacing(old_text, this->caret(), new_text, settled_text_, settled_caret_);
+    const int caret = caret_after_replacing(static_cast<int>(old_text.size()), this->caret(),
+                                            static_cast<int>(new_text.size()),
+                                            new_text == settled_text_, settled_caret_);
     const unsigned changes_before = changes_;
     const std::wstring terminated(new_text);
     SetWindowTextW(edit_, terminated.c_str());  // the control notifies the change itself
@@ -88,6 +83,11 @@ LRESULT EditField::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         SendMessageW(edit_, EM_SETSEL, 0, -1);
         return 0;
     }
+    const bool plain_key =
+        GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0;
+    if (message == WM_KEYDOWN && (wparam == VK_UP || wparam == VK_DOWN) && plain_key &&
+        arrow_key_ && arrow_key_(wparam == VK_UP ? SpinHalf::Up : SpinHalf::Down))
+        return 0;
     const LRESULT result = DefSubclassProc(edit_, message, wparam, lparam);
     // The caret as the user leaves it between edits; during a change it stays as it was before.
     if (changes_in_progress_ == 0 && message != EM_GETSEL) settled_caret_ = caret();

@@ -9,23 +9,19 @@
 #include <string>
 #include <string_view>
 
-namespace toolkit::win32 {
+#include "toolkit/controls.h"
 
-// Where the caret goes when the program replaces the text of an edit field (the field decides,
-// not the form): a text put back as it was before the user's last edit gets the caret back
-// where it was then, so a person who typed a refused character finds the caret where it
-// stood; any other text keeps the caret as far from the end as it was, which suits typing at
-// the end. Positions count UTF-16 units, as the EDIT control does.
-int caret_after_replacing(std::wstring_view old_text, int old_caret, std::wstring_view new_text,
-                          std::wstring_view settled_text, int settled_caret);
+namespace toolkit::win32 {
 
 // The behaviour behind TEdit, on a standard EDIT child window: a change notification for every
 // change of the text, typed, pasted or set by the program, raised before the change returns;
-// the caret rule above; and Ctrl+A selecting the whole text.
+// the caret rule of toolkit/caret.h, on UTF-16 units as the EDIT control counts them; and
+// Ctrl+A selecting the whole text.
 class EditField {
 public:
-    // `changed` is called on every change of the text.
-    EditField(HWND edit, std::function<void()> changed);
+    // `changed` is called on every change of the text; `arrow_key` is offered the Up and Down
+    // keys first, and says whether it took them.
+    EditField(HWND edit, std::function<void()> changed, std::function<bool(SpinHalf)> arrow_key);
     EditField(const EditField&) = delete;
     EditField& operator=(const EditField&) = delete;
     ~EditField();
@@ -47,6 +43,7 @@ private:
 
     HWND edit_;
     std::function<void()> changed_;
+    std::function<bool(SpinHalf)> arrow_key_;
     // The text and caret as the last change, or the user's last move of the caret, left them.
     std::wstring settled_text_;
     int settled_caret_ = 0;

@@ -249,7 +249,7 @@ void TForm::build_window(const WindowDesign& design) {
     form.pixels_per_inch = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     int font_height = design.font.height;
-    if (form.pixels_per_inch != design.pixels_per_inch && design.text_height > 0) {
+    if (form.pixels_per_inch != design.pixels_per_inch) {
         font_height = mul_div(font_height, form.pixels_per_inch, design.pixels_per_inch);
         const win32::GdiObject font = win32::make_font(design.font, font_height);
         form.scale_numerator = win32::text_height(font.font());
@@ -265,10 +265,16 @@ void TForm::build_window(const WindowDesign& design) {
     RECT outer{0, 0, mul_div(design.client_width, form.scale_numerator, form.scale_denominator),
                mul_div(design.client_height, form.scale_numerator, form.scale_denominator)};
     AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    // The system knows the frame before the window exists: centred once, for good.
+    const Bounds bounds =
+        design.position == WindowPosition::ScreenCentre
+            ? centred(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), width, height)
+            : Bounds{.left = design.left, .top = design.top, .width = width, .height = height};
     const std::wstring caption = win32::to_wide(design.caption);
-    CreateWindowExW(kFormExStyle, kFormClass, caption.c_str(), kFormStyle, design.left, design.top,
-                    outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                    GetModuleHandleW(nullptr), &form);
+    CreateWindowExW(kFormExStyle, kFormClass, caption.c_str(), kFormStyle, bounds.left, bounds.top,
+                    width, height, nullptr, nullptr, GetModuleHandleW(nullptr), &form);
     SendMessageW(form.window, WM_SETFONT, reinterpret_cast<WPARAM>(form.font), FALSE);
     // The system menu of a dialog: Move and Close.
     const HMENU menu = GetSystemMenu(form.window, FALSE);
@@ -361,7 +367,8 @@ struct Builder {
         const HWND handle = native->handle;
         auto edit = std::make_unique<TEdit>(std::string(design.name), std::move(native));
         edit->native().edit_field = std::make_unique<win32::EditField>(
-            handle, [raw = edit.get()] { call_handler(raw->on_change, *raw); });
+            handle, [raw = edit.get()] { call_handler(raw->on_change, *raw); },
+            [raw = edit.get()](SpinHalf half) { return raw->arrow_key(half); });
         if (!design.accessible_name.empty())
             win32::describe(handle, {.name = win32::to_wide(design.accessible_name)});
         return edit;
@@ -395,9 +402,8 @@ struct Builder {
         TSpinButton* raw = spin_button.get();
         TControl::Native& native = raw->native();
         native.spin_button = std::make_unique<win32::SpinButton>(
-            form.window, bounds_of(design), next_id(),
-            [raw] { call_handler(raw->on_up_click, *raw); },
-            [raw] { call_handler(raw->on_down_click, *raw); });
+            form.window, bounds_of(design), next_id(), [raw] { raw->step(SpinHalf::Up); },
+            [raw] { raw->step(SpinHalf::Down); });
         native.handle = native.spin_button->handle();
         return spin_button;
     }
@@ -450,20 +456,24 @@ TComponent& TForm::build_control(const ControlDesign& design) {
         SendMessageW(native.handle, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
                      MAKELPARAM(margin, margin));
     }
-    if (GetWindowLongW(native.handle, GWL_STYLE) & WS_TABSTOP)
-        native_->tab_chain.emplace_back(design.tab_order, native.handle);
-    if (!design.caption_of.empty())
-        native_->captions.emplace_back(std::string(design.caption_of), native.handle);
     native_->controls.push_back(control.get());
     win32::update_whole_text_tip(native);
     components_.push_back(std::move(control));
     return *components_.back();
 }
 
-void TForm::finish_building() {
+void TForm::finish_building(std::span<const Built> built) {
     Native& form = *native_;
+    const auto handle_of = [](const Built& control) -> HWND {
+        if (control.design.kind == ControlKind::OpenDialog) return nullptr;
+        return static_cast<const TControl&>(control.component).native().handle;
+    };
     // The dialog manager walks the tab stops in Z order.
-    auto& chain = form.tab_chain;
+    std::vector<std::pair<int, HWND>> chain;  // (tab order, child window)
+    for (const Built& control : built)
+        if (const HWND handle = handle_of(control);
+            handle != nullptr && (GetWindowLongW(handle, GWL_STYLE) & WS_TABSTOP))
+            chain.emplace_back(control.design.tab_order, handle);
     std::stable_sort(chain.begin(), chain.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 1; i < chain.size(); ++i)
@@ -471,18 +481,19 @@ void TForm::finish_building() {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // A caption comes right before the control it names, in reading order, which is how
     // assistive technologies relate a label to a field.
-    for (const auto& component : components_) {
-        const auto* control = dynamic_cast<const TControl*>(component.get());
-        if (control == nullptr || control->name().empty()) continue;
+    for (const Built& control : built) {
+        const HWND captioned = handle_of(control);
+        if (captioned == nullptr || control.design.name.empty()) continue;
         std::vector<HWND> captions;
-        for (const auto& [captioned, label] : form.captions)
-            if (captioned == control->name()) captions.push_back(label);
+        for (const Built& label : built)
+            if (label.design.caption_of == control.design.name)
+                captions.push_back(handle_of(label));
         std::stable_sort(captions.begin(), captions.end(), [](HWND a, HWND b) {
             const RECT first = window_rect(a);
             const RECT second = window_rect(b);
             return first.top != second.top ? first.top < second.top : first.left < second.left;
         });
-        for (const HWND label : captions) place_before(label, control->native().handle);
+        for (const HWND label : captions) place_before(label, captioned);
     }
     // It takes the focus once the window is shown and active.
     if (!chain.empty()) form.focus = chain.front().second;

@@ -109,12 +109,9 @@ struct TForm::Native {
     HFONT font = nullptr;
     COLORREF colour = 0;  // the background
     HBRUSH background = nullptr;
-    std::vector<win32::GdiObject> gdi_objects;    // every font and brush of the form
-    std::vector<TControl*> controls;              // child window id = kFirstControlId + index
-    std::vector<std::pair<int, HWND>> tab_chain;  // (tab order, child window)
-    // Labels that caption a control: (the captioned control's name, the label's window).
-    std::vector<std::pair<std::string, HWND>> captions;
-    HWND tooltip = nullptr;     // shared by the form's clipped labels
+    std::vector<win32::GdiObject> gdi_objects;  // every font and brush of the form
+    std::vector<TControl*> controls;            // child window id = kFirstControlId + index
+    HWND tooltip = nullptr;                     // shared by the form's clipped labels
     HWND focus = nullptr;       // the child that gets the focus when the window is activated
     bool ends_program = false;  // the main window: closing it ends the message loop
 

@@ -48,9 +48,6 @@ decltype(&GetOpenFileNameW) open_file_name_function() {
 
 }  // namespace
 
-TOpenDialog::TOpenDialog(std::string name, std::string title, std::string initial_dir)
-    : TComponent(std::move(name)), title_(std::move(title)), initial_dir_(std::move(initial_dir)) {}
-
 bool TOpenDialog::execute() {
     const std::wstring title = win32::to_wide(title_);
     const std::wstring initial_dir = win32::to_wide(initial_dir_);

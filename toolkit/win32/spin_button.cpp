@@ -93,19 +93,19 @@ LRESULT CALLBACK SpinButton::window_procedure(HWND window, UINT message, WPARAM 
     return self->handle(message, wparam, lparam);
 }
 
-RECT SpinButton::rect_of(Half half) const {
+RECT SpinButton::rect_of(SpinHalf half) const {
     RECT client{};
     GetClientRect(window_, &client);
     const LONG middle = client.bottom / 2;
-    return half == Half::Up ? RECT{0, 0, client.right, middle}
-                            : RECT{0, middle, client.right, client.bottom};
+    return half == SpinHalf::Up ? RECT{0, 0, client.right, middle}
+                                : RECT{0, middle, client.right, client.bottom};
 }
 
-std::optional<SpinButton::Half> SpinButton::half_at(POINT point) const {
+std::optional<SpinHalf> SpinButton::half_at(POINT point) const {
     RECT client{};
     GetClientRect(window_, &client);
     if (!PtInRect(&client, point)) return std::nullopt;
-    return point.y < client.bottom / 2 ? Half::Up : Half::Down;
+    return point.y < client.bottom / 2 ? SpinHalf::Up : SpinHalf::Down;
 }
 
 LRESULT SpinButton::handle(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -115,30 +115,30 @@ LRESULT SpinButton::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-            press(point_of(lparam));
+            press_.press(half_at(point_of(lparam)));
             return 0;
         case WM_MOUSEMOVE:
-            move(point_of(lparam));
+            press_.move(half_at(point_of(lparam)));
             return 0;
         case WM_LBUTTONUP:
-            release(point_of(lparam));
+            press_.release(half_at(point_of(lparam)));
             return 0;
         case WM_TIMER:
             if (wparam != kRepeatTimer) break;
-            repeat();
+            press_.repeat(GetCapture() == window_);
             return 0;
         // Whatever takes the mouse away (a modal window, another press) ends the press.
         case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(lparam) != window_) end_press();
+            if (reinterpret_cast<HWND>(lparam) != window_) press_.end();
             return 0;
         case WM_CANCELMODE:
-            end_press();
+            press_.end();
             break;
         case WM_ENABLE:
-            if (!wparam) end_press();
+            if (!wparam) press_.end();
             break;
         case WM_SHOWWINDOW:
-            if (!wparam) end_press();
+            if (!wparam) press_.end();
             break;
         // Never the keyboard focus: should anything give it, it goes back where it came from.
         case WM_SETFOCUS: {
@@ -147,7 +147,7 @@ LRESULT SpinButton::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         }
         case kStepMessage:
-            step(wparam == 0 ? Half::Up : Half::Down);
+            step(wparam == 0 ? SpinHalf::Up : SpinHalf::Down);
             return 0;
         case WM_GETOBJECT: {
             AccessibleDescription description{.role = ROLE_SYSTEM_SPINBUTTON};
@@ -156,19 +156,19 @@ LRESULT SpinButton::handle(UINT message, WPARAM wparam, LPARAM lparam) {
                                          .action = to_wide(kStepUpActionName),
                                          .message = kStepMessage,
                                          .wparam = 0,
-                                         .bounds = rect_of(Half::Up)});
+                                         .bounds = rect_of(SpinHalf::Up)});
             description.parts.push_back({.name = to_wide(kStepDownActionName),
                                          .role = ROLE_SYSTEM_PUSHBUTTON,
                                          .action = to_wide(kStepDownActionName),
                                          .message = kStepMessage,
                                          .wparam = 1,
-                                         .bounds = rect_of(Half::Down)});
+                                         .bounds = rect_of(SpinHalf::Down)});
             if (const LRESULT object = answer_get_object(window_, wparam, lparam, description))
                 return object;
             break;
         }
         case WM_NCDESTROY:
-            end_press();
+            press_.end();
             SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
             break;
         default:
@@ -180,54 +180,27 @@ LRESULT SpinButton::handle(UINT message, WPARAM wparam, LPARAM lparam) {
 void SpinButton::paint() {
     PAINTSTRUCT paint{};
     const HDC context = BeginPaint(window_, &paint);
-    for (const Half half : {Half::Up, Half::Down})
-        paint_half(context, rect_of(half), half == Half::Up, pressed_ == half && inside_);
+    for (const SpinHalf half : {SpinHalf::Up, SpinHalf::Down})
+        paint_half(context, rect_of(half), half == SpinHalf::Up, press_.sunken(half));
     EndPaint(window_, &paint);
 }
 
-void SpinButton::press(POINT point) {
-    if (pressed_) return;
-    pressed_ = half_at(point);
-    if (!pressed_) return;
-    inside_ = true;
-    SetCapture(window_);
-    SetTimer(window_, kRepeatTimer, kFirstRepeatMilliseconds, nullptr);
-    InvalidateRect(window_, nullptr, FALSE);
+void SpinButton::start_timer(int milliseconds) {
+    SetTimer(window_, kRepeatTimer, static_cast<UINT>(milliseconds), nullptr);
 }
 
-void SpinButton::move(POINT point) {
-    if (!pressed_) return;
-    const bool inside = half_at(point) == pressed_;
-    if (inside == inside_) return;
-    inside_ = inside;
-    InvalidateRect(window_, nullptr, FALSE);
-}
+void SpinButton::stop_timer() { KillTimer(window_, kRepeatTimer); }
 
-void SpinButton::release(POINT point) {
-    if (!pressed_) return;
-    const Half half = *pressed_;
-    const bool inside = half_at(point) == half;
-    end_press();
-    if (inside) step(half);
-}
+void SpinButton::take_capture() { SetCapture(window_); }
 
-void SpinButton::repeat() {
-    if (!pressed_ || GetCapture() != window_) return end_press();
-    SetTimer(window_, kRepeatTimer, kRepeatMilliseconds, nullptr);
-    if (inside_) step(*pressed_);
-}
-
-void SpinButton::end_press() {
-    KillTimer(window_, kRepeatTimer);
-    if (!pressed_) return;
-    pressed_.reset();
-    inside_ = false;
+void SpinButton::release_capture() {
     if (GetCapture() == window_) ReleaseCapture();
-    InvalidateRect(window_, nullptr, FALSE);
 }
 
-void SpinButton::step(Half half) {
-    const std::function<void()>& clicked = half == Half::Up ? up_clicked_ : down_clicked_;
+void SpinButton::repaint() { InvalidateRect(window_, nullptr, FALSE); }
+
+void SpinButton::step(SpinHalf half) {
+    const std::function<void()>& clicked = half == SpinHalf::Up ? up_clicked_ : down_clicked_;
     if (clicked) clicked();
 }
 

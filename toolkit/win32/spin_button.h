@@ -8,18 +8,17 @@
 #include <functional>
 #include <optional>
 
+#include "toolkit/controls.h"
+#include "toolkit/spin_press.h"
+
 namespace toolkit::win32 {
 
 // The window behind TSpinButton, a window class of ours: an up half above a down half, each a
-// small push button with a black triangle. A press of the left button in a half steps that half
-// once on a release inside it; held there, it repeats the step 400 ms after the press and then
-// every 100 ms. While the pointer is outside the half the repeats pause and the half shows
-// raised. It never takes the keyboard focus. Assistive technologies see a spin button with two
-// buttons, named after the steps, whose actions step as a click does.
-class SpinButton {
+// small push button with a black triangle, pressed as toolkit::SpinPress says. It never takes
+// the keyboard focus. Assistive technologies see a spin button with two buttons, named after
+// the steps, whose actions step as a click does.
+class SpinButton : private SpinPress::Driver {
 public:
-    static constexpr UINT kFirstRepeatMilliseconds = 400;
-    static constexpr UINT kRepeatMilliseconds = 100;
     static constexpr UINT_PTR kRepeatTimer = 1;
     // Posted by the accessible actions: wparam 0 steps up, 1 steps down.
     static constexpr UINT kStepMessage = WM_USER + 1;
@@ -34,26 +33,24 @@ public:
     HWND handle() const { return window_; }
 
 private:
-    enum class Half { Up, Down };
-
     static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam,
                                              LPARAM lparam);
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
-    RECT rect_of(Half half) const;
-    std::optional<Half> half_at(POINT point) const;  // none: outside the window
+    RECT rect_of(SpinHalf half) const;
+    std::optional<SpinHalf> half_at(POINT point) const;  // none: outside the window
     void paint();
-    void press(POINT point);
-    void move(POINT point);
-    void release(POINT point);
-    void repeat();
-    void end_press();
-    void step(Half half);
+
+    void start_timer(int milliseconds) override;
+    void stop_timer() override;
+    void take_capture() override;
+    void release_capture() override;
+    void repaint() override;
+    void step(SpinHalf half) override;
 
     HWND window_ = nullptr;
     std::function<void()> up_clicked_;
     std::function<void()> down_clicked_;
-    std::optional<Half> pressed_;  // the half where the left button went down
-    bool inside_ = false;          // whether the pointer is in that half now
+    SpinPress press_{*this};
 };
 
 }  // namespace toolkit::win32

@@ -40,7 +40,7 @@ inline const DesignedControl kDesigned[] = {
     {"Estado:", Kind::Label, {24, 256, 95, 32}, "Estado:", "Arial", 28, colours::yellow, true},
     {"segundos", Kind::Label, {17, 145, 122, 32}, "segundos", "Arial", 28, colours::yellow, true},
     {"Image1", Kind::Image, {177, 88, 201, 209}, "", nullptr, 0, {}, false},
-    {"Label1", Kind::Label, {17, 113, 116, 32}, "Límite en", "Arial", 28, colours::yellow, true},
+    {"Límite en", Kind::Label, {17, 113, 116, 32}, "Límite en", "Arial", 28, colours::yellow, true},
     {"Edit1",
      Kind::Edit,
      {145, 32, 400, 37},

@@ -34,6 +34,7 @@
 #include "toolkit/tests/environment.h"
 #include "toolkit/tests/modal.h"
 #include "ui/tests/designed_layout.h"
+#include "ui/tests/window_cases.h"
 
 namespace {
 
@@ -148,8 +149,8 @@ void type_key(QLineEdit& field, QChar key) {
 }
 
 // What the field must always show: limite, within 1..999, in plain decimal form.
-bool shows_limite(const QLineEdit& field) {
-    return ui::limite >= 1 && ui::limite <= 999 && field.text() == QString::number(ui::limite);
+bool shows_limite(const ui::TForm1& form, const QLineEdit& field) {
+    return form.limite >= 1 && form.limite <= 999 && field.text() == QString::number(form.limite);
 }
 
 QString make_file(const QTemporaryDir& dir, const QString& name, qint64 size) {
@@ -168,8 +169,6 @@ public:
     static void initMain() { toolkit::testing::use_test_environment(); }
 
 private slots:
-    void init() { ui::limite = ui::kLongestLimit; }
-
     // Every control where the layout puts it, with its text, font and colours; on a screen
     // of another density than 120, scaled by the text height found there.
     void layout_data() {
@@ -256,6 +255,44 @@ private slots:
         if (form.left() >= 0) QCOMPARE(frame.topLeft(), QPoint(form.left(), form.top()));
     }
 
+    // Under a window manager, which frames the window only once it is mapped, the window is
+    // centred by its real outer size; once the user has moved it, it stays where it was put,
+    // whatever becomes of its frame (here: unframed and framed again).
+    void centredUnderAWindowManagerUntilTheUserMovesIt() {
+        if (QGuiApplication::platformName() != "xcb")
+            QSKIP("needs a window manager on X11 (the test unit1_test_window_manager)");
+        ui::TForm1 form;
+        QWidget& window = window_of(form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.windowHandle()));
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        const auto centre = [&] {
+            const QSize outer = window.frameGeometry().size();
+            return QPoint(screen.width() / 2 - outer.width() / 2,
+                          screen.height() / 2 - outer.height() / 2);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(window.frameGeometry().size() != window.size(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().topLeft(), centre(), 5000);
+
+        // The user drags it: a move that the form did not make.
+        const QPoint dragged = centre() + QPoint(-97, 61);
+        window.move(dragged);
+        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().topLeft(), dragged, 5000);
+
+        // Unframed and framed again, it stays where the user put it, give or take the frame
+        // that the window manager puts around it once more; centred, it would be far from there.
+        const QMargins frame = window.windowHandle()->frameMargins();
+        window.hide();
+        QTest::qWait(300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.windowHandle()));
+        QTest::qWait(500);
+        const QPoint shift = window.frameGeometry().topLeft() - dragged;
+        QVERIFY2(std::abs(shift.x()) <= frame.left() + frame.right() &&
+                     std::abs(shift.y()) <= frame.top() + frame.bottom(),
+                 qPrintable(QString("moved by %1,%2").arg(shift.x()).arg(shift.y())));
+    }
+
     void tabOrderSkipsTheSpinButton() {
         ui::TForm1 form;
         form.show();
@@ -334,11 +371,11 @@ private slots:
         QCOMPARE(actions->localizedActionName(names[0]), "Aumentar");
         QCOMPARE(actions->localizedActionName(names[1]), "Disminuir");
         actions->doAction(names[0]);
-        QCOMPARE(ui::limite, 1);
+        QCOMPARE(form.limite, 1);
         QCOMPARE(segundos_of(form).text(), "1");
         actions->doAction(names[1]);
         actions->doAction(names[1]);
-        QCOMPARE(ui::limite, 998);
+        QCOMPARE(form.limite, 998);
         QCOMPARE(segundos_of(form).text(), "998");
     }
 
@@ -473,62 +510,15 @@ private slots:
     // What a run shows, exactly: the files and the clock are scripted. The clock reads 0, then
     // 1 from the tick the run waits for until the end, which comes `elapsed` ms later.
     void scriptedRuns_data() {
-        QTest::addColumn<bool>("exists");
-        QTest::addColumn<qint64>("size");
-        QTest::addColumn<int>("open_error");
-        QTest::addColumn<int>("failing_read");  // fails with 100 (a short record); 0: none
-        QTest::addColumn<int>("elapsed");
-        QTest::addColumn<QString>("reading_text");  // empty: the run never announces one
-        QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("report");  // empty: none
-
-        const QString waiting = "Esperando la introducción del fichero";
-        QTest::newRow("whole file") << true << qint64(3456 * 6144 + 100) << 0 << 0 << 3520
-                                    << "Leyendo del fichero 21233664 bytes."
-                                    << "20736 KBytes / 3.52 segundos=5891 KB/s"
-                                    << "";
-        QTest::newRow("missing") << false << qint64(0) << 0 << 0 << 0 << ""
-                                 << "Fichero no existente"
-                                 << "";
-        QTest::newRow("held by another program")
-            << true << qint64(6144) << 32 << 0 << 0 << "" << waiting << "I/O error 32.";
-        QTest::newRow("no record, no tick")
-            << true << qint64(6143) << 0 << 0 << 0 << "Leyendo del fichero 0 bytes."
-            << "Leyendo del fichero 0 bytes."
-            << "Invalid floating point operation.";
-        QTest::newRow("no record, one tick")
-            << true << qint64(6143) << 0 << 0 << 1 << "Leyendo del fichero 0 bytes."
-            << "0 KBytes / 0.00 segundos=0 KB/s"
-            << "";
-        QTest::newRow("records, no tick")
-            << true << qint64(2 * 6144) << 0 << 0 << 0 << "Leyendo del fichero 12288 bytes."
-            << "Leyendo del fichero 12288 bytes."
-            << "Floating point division by zero.";
-        QTest::newRow("shortened while read")
-            << true << qint64(3 * 6144) << 0 << 2 << 5 << "Leyendo del fichero 18432 bytes."
-            << "Leyendo del fichero 18432 bytes."
-            << "Read beyond end of file.";
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < static_cast<int>(std::size(ui::testing::kScriptedRuns)); ++i)
+            QTest::newRow(ui::testing::kScriptedRuns[i].name) << i;
     }
     void scriptedRuns() {
-        QFETCH(bool, exists);
-        QFETCH(qint64, size);
-        QFETCH(int, open_error);
-        QFETCH(int, failing_read);
-        QFETCH(int, elapsed);
-        QFETCH(QString, reading_text);
-        QFETCH(QString, status);
-        QFETCH(QString, report);
-
-        std::vector<std::int64_t> readings = {0, 1, 1};
-        readings.resize(readings.size() + static_cast<std::size_t>(size / 6144) + 1, 1);
-        readings.push_back(1 + elapsed);
+        QFETCH(int, row);
+        const ui::testing::ScriptedRun& run = ui::testing::kScriptedRuns[row];
         speedtest::testing::ScriptedPlatform files;
-        files.file_exists = exists;
-        files.file_size = size;
-        files.open_error = open_error;
-        files.failing_read = failing_read;
-        files.read_error = 100;
-        files.clock = speedtest::testing::ScriptedClock(readings);
+        ui::testing::script(files, run);
 
         ui::TForm1 form;
         form.platform = &files;
@@ -538,17 +528,17 @@ private slots:
         PaintRecorder recorder(estado_of(form));
         const Report shown = run_test(form);
 
-        QCOMPARE(estado_of(form).text(), status);
-        QCOMPARE(shown.shown ? shown.text : QString(), report);
+        QCOMPARE(estado_of(form).text(), QString(run.status));
+        QCOMPARE(shown.shown ? shown.text : QString(), QString(run.report));
         if (shown.shown) {
             QCOMPARE(shown.caption, "tarvesco");  // this test's file is tarvesco.ui_test
             QCOMPARE(shown.icon, QMessageBox::Critical);
             QCOMPARE(shown.buttons, 1);
         }
         // Announced and painted before any record is read.
-        if (!reading_text.isEmpty()) {
+        if (*run.reading_text != '\0') {
             QVERIFY(!recorder.painted.empty());
-            QCOMPARE(recorder.painted.front(), reading_text);
+            QCOMPARE(recorder.painted.front(), QString(run.reading_text));
         }
         QCOMPARE(files.files_open, 0);
         QCOMPARE(files.log.front(), "exists datos.bin");
@@ -659,21 +649,32 @@ private slots:
     void spinButtonStepsAndWraps() {
         ui::TForm1 form;
         QWidget& spin = *form.SpinButton1->native().widget;
-        const QPoint up(spin.width() / 2, spin.height() / 4);
-        const QPoint down(spin.width() / 2, spin.height() * 3 / 4);
-        QCOMPARE(segundos_of(form).text(), "999");
+        for (const ui::testing::LimitStep& step : ui::testing::kLimitSteps) {
+            const int y =
+                step.half == toolkit::SpinHalf::Up ? spin.height() / 4 : spin.height() * 3 / 4;
+            QTest::mouseClick(&spin, Qt::LeftButton, {}, QPoint(spin.width() / 2, y));
+            QCOMPARE(form.limite, step.limite);
+            QCOMPARE(segundos_of(form).text(), QString::number(step.limite));
+        }
+    }
 
-        QTest::mouseClick(&spin, Qt::LeftButton, {}, up);
-        QCOMPARE(ui::limite, 1);
-        QCOMPARE(segundos_of(form).text(), "1");
-        QTest::mouseClick(&spin, Qt::LeftButton, {}, down);
-        QCOMPARE(ui::limite, 999);
-        QCOMPARE(segundos_of(form).text(), "999");
-        QTest::mouseClick(&spin, Qt::LeftButton, {}, down);
-        QCOMPARE(ui::limite, 998);
-        QCOMPARE(segundos_of(form).text(), "998");
-        QTest::mouseClick(&spin, Qt::LeftButton, {}, up);
-        QCOMPARE(segundos_of(form).text(), "999");
+    // Up and Down in the field make the spin button's steps, and only there.
+    void upAndDownKeysStepTheLimitAsTheSpinButtonDoes() {
+        ui::TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window_of(form)));
+        QLineEdit& field = segundos_of(form);
+        field.setFocus();
+        for (const ui::testing::LimitStep& step : ui::testing::kLimitSteps) {
+            QTest::keyClick(&field, step.half == toolkit::SpinHalf::Up ? Qt::Key_Up : Qt::Key_Down);
+            QCOMPARE(form.limite, step.limite);
+            QCOMPARE(field.text(), QString::number(step.limite));
+            QCOMPARE(QApplication::focusWidget(), &field);
+        }
+        QWidget& path = *form.Edit1->native().widget;
+        path.setFocus();
+        QTest::keyClick(&path, Qt::Key_Up);
+        QCOMPARE(form.limite, 999);
     }
 
     // Each row: a starting value, then keys typed over the selected text, or a whole text
@@ -683,24 +684,11 @@ private slots:
         QTest::addColumn<bool>("paste");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("typed up to a refused fourth digit")
-            << 999 << false << "5000" << QStringList{"5", "50", "500", "500"};
-        QTest::newRow("typed 1000")
-            << 500 << false << "1000" << QStringList{"1", "10", "100", "100"};
-        QTest::newRow("typed zero") << 500 << false << "0" << QStringList{"500"};
-        QTest::newRow("typed minus three") << 500 << false << "-3" << QStringList{"500", "500"};
-        QTest::newRow("pasted 0") << 500 << true << "0" << QStringList{"500"};
-        QTest::newRow("pasted -3") << 500 << true << "-3" << QStringList{"500"};
-        QTest::newRow("pasted 1000") << 500 << true << "1000" << QStringList{"500"};
-        QTest::newRow("pasted 007") << 500 << true << "007" << QStringList{"7"};
-        QTest::newRow("pasted $A") << 500 << true << "$A" << QStringList{"10"};
-        QTest::newRow("pasted $a") << 500 << true << "$a" << QStringList{"10"};
-        QTest::newRow("pasted +12") << 500 << true << "+12" << QStringList{"12"};
-        QTest::newRow("pasted with leading space") << 500 << true << " 12" << QStringList{"12"};
-        QTest::newRow("pasted with trailing space") << 500 << true << "12 " << QStringList{"500"};
-        QTest::newRow("pasted with a tab") << 500 << true << "1\t2" << QStringList{"500"};
-        QTest::newRow("pasted $FFFFFFFF") << 500 << true << "$FFFFFFFF" << QStringList{"500"};
-        QTest::newRow("pasted 999") << 5 << true << "999" << QStringList{"999"};
+        for (const ui::testing::Entry& row : ui::testing::kEntries) {
+            QStringList shown;
+            for (const std::string& text : row.shown) shown << QString::fromStdString(text);
+            QTest::newRow(row.name) << row.start << row.paste << QString(row.input) << shown;
+        }
     }
     void typingAndPasting() {
         QFETCH(int, start);
@@ -710,7 +698,7 @@ private slots:
         ui::TForm1 form;
         QLineEdit& field = segundos_of(form);
         form.segundos->set_text(std::to_string(start));
-        QCOMPARE(ui::limite, start);
+        QCOMPARE(form.limite, start);
         field.setFocus();
         field.selectAll();
 
@@ -725,7 +713,7 @@ private slots:
             }
         }
         QCOMPARE(seen, shown);
-        QVERIFY(shows_limite(field));
+        QVERIFY(shows_limite(form, field));
     }
 
     void deletingEverythingBringsTheValueBack() {
@@ -739,7 +727,7 @@ private slots:
         for (int i = 0; i < 3; ++i) QTest::keyClick(&field, Qt::Key_Backspace);
         // "99" and "9" are taken in turn; the empty text is not.
         QCOMPARE(field.text(), "9");
-        QCOMPARE(ui::limite, 9);
+        QCOMPARE(form.limite, 9);
     }
 
     // Whatever is typed or pasted, the field shows limite, which stays within 1..999.
@@ -767,7 +755,7 @@ private slots:
             if (pick(2) == 0) {
                 paste_over(field, text);
                 QVERIFY2(
-                    shows_limite(field),
+                    shows_limite(form, field),
                     qPrintable(QString("seed %1 (TARVESCO_TEST_SEED), pasted \"%2\" shows \"%3\"")
                                    .arg(seed)
                                    .arg(text, field.text())));
@@ -783,7 +771,7 @@ private slots:
                 else
                     type_key(field, key);
                 QVERIFY2(
-                    shows_limite(field),
+                    shows_limite(form, field),
                     qPrintable(QString("seed %1 (TARVESCO_TEST_SEED), typing \"%2\" shows \"%3\"")
                                    .arg(seed)
                                    .arg(text, field.text())));
@@ -799,7 +787,7 @@ private slots:
         QVERIFY(!path.isEmpty());
         ui::TForm1 form;
         paste_over(segundos_of(form), "1");
-        QCOMPARE(ui::limite, 1);
+        QCOMPARE(form.limite, 1);
         form.Edit1->set_text(QFile::encodeName(path).toStdString());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(window_of(form).windowHandle()));

@@ -18,12 +18,11 @@
 #include <vector>
 
 #include "toolkit/application.h"
-#include "toolkit/error_report.h"
 #include "toolkit/form.h"
 #include "toolkit/scaling.h"
+#include "toolkit/tests/form_cases.h"
+#include "toolkit/tests/rules.h"
 #include "toolkit/tests/test_form.h"
-#include "toolkit/text.h"
-#include "toolkit/win32/edit_field.h"
 #include "toolkit/win32/native.h"
 #include "toolkit/win32/spin_button.h"
 #include "toolkit/win32/tests/support.h"
@@ -34,7 +33,7 @@ using toolkit::TObject;
 using toolkit::win32::to_wide;
 namespace testing_support = toolkit::testing;
 
-// ---- The neutral rules, as the Windows build computes them
+// ---- The neutral rules where Windows has its own: its paths, its MulDiv
 
 struct TitleCase {
     const char* name;
@@ -55,14 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TitleCase{"plain name", "C:\\Archivos\\tarvesco.exe", "tarvesco"},
         TitleCase{"upper case with extension", "C:\\Archivos\\TARVESCO.EXE", "Tarvesco"},
-        TitleCase{"only after the first letter", "tArVeSCO", "tarvesco"},
         TitleCase{"cut at the first dot", "C:\\x\\my.prog.v2.exe", "my"},
         TitleCase{"dot in a folder name", "C:\\a.b\\run.exe", "run"},
         TitleCase{"forward slashes", "C:/x/Prueba.exe", "Prueba"},
         TitleCase{"drive-relative", "D:PRUEBA.EXE", "Prueba"},
         TitleCase{"network share", "\\\\servidor\\compartido\\Tarvesco.exe", "Tarvesco"},
         TitleCase{"non-ASCII letters", "C:\\x\\ÁRBOL.EXE", "Árbol"},
-        TitleCase{"non-ASCII after the first", "C:\\x\\ÑANDÚ.EXE", "Ñandú"},
         TitleCase{"nothing before the dot", "C:\\x\\.oculto", ""}),
     [](const testing::TestParamInfo<TitleCase>& row) {
         std::string name = row.param.name;
@@ -73,72 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ApplicationTitle, OfThisProgram) { EXPECT_EQ(toolkit::application_title(), "toolkit_test"); }
 
-TEST(ErrorReportText, DotAfterTheLastCharacterWhenAboveTheDot) {
-    const std::pair<const char*, const char*> rows[] = {
-        {"File not found", "File not found."},
-        {"I/O error 32", "I/O error 32."},
-        {"a/", "a/."},
-        {"Límite sí", "Límite sí."},
-        {"Done.", "Done."},
-        {"a -", "a -"},
-        {"(x)", "(x)"},
-        {"x ", "x "},
-        {"", ""},
-    };
-    for (const auto& [message, shown] : rows)
-        EXPECT_EQ(toolkit::error_report_text(message), shown) << "message: \"" << message << "\"";
-}
-
-TEST(Scaling, MulDivRoundsHalfAwayFromZero) {
-    EXPECT_EQ(toolkit::mul_div(32, 25, 32), 25);
-    EXPECT_EQ(toolkit::mul_div(28, 96, 120), 22);  // 22.4
-    EXPECT_EQ(toolkit::mul_div(5, 1, 2), 3);
-    EXPECT_EQ(toolkit::mul_div(-5, 1, 2), -3);
-    EXPECT_EQ(toolkit::mul_div(5, 1, -2), -3);
-    EXPECT_EQ(toolkit::mul_div(2000000000, 3, 4), 1500000000);
-    // The platform's own function, which the rule follows.
-    EXPECT_EQ(MulDiv(28, 96, 120), 22);
-    EXPECT_EQ(MulDiv(-5, 1, 2), -3);
-}
-
-TEST(Scaling, ControlsThatTouchKeepTouching) {
-    const toolkit::Bounds above{.left = 3, .top = 3, .width = 7, .height = 7};
-    const toolkit::Bounds below{.left = 3, .top = 10, .width = 7, .height = 7};
-    const toolkit::Bounds scaled_above = toolkit::scale_bounds(above, 25, 32);
-    const toolkit::Bounds scaled_below = toolkit::scale_bounds(below, 25, 32);
-    EXPECT_EQ(scaled_above.top + scaled_above.height, scaled_below.top);
-}
-
-TEST(Text, LowerCaseByTheSystemsRules) {
-    EXPECT_EQ(toolkit::lower_case("ÁRBOL Ñandú ÇÀ"), "árbol ñandú çà");
-}
-
-// ---- The edit field's caret rule
-
-struct CaretCase {
-    const char* name;
-    std::wstring_view old_text;
-    int old_caret;
-    std::wstring_view new_text;
-    std::wstring_view settled_text;
-    int settled_caret;
-    int caret;
-};
-
-TEST(EditField, CaretAfterTheProgramReplacesTheText) {
-    const CaretCase rows[] = {
-        {"put back as before the edit: where it was then", L"5000", 4, L"500", L"500", 3, 3},
-        {"put back, caret was at the start", L"-500", 1, L"500", L"500", 0, 0},
-        {"other text: as far from the end as before", L"007", 3, L"7", L"500", 3, 1},
-        {"other text, caret in the middle", L"12x34", 3, L"1234", L"99", 0, 2},
-        {"shorter than the distance: the start", L"abcdef", 0, L"ab", L"", 0, 0},
-        {"longer", L"9", 1, L"999", L"1", 1, 3},
-    };
-    for (const CaretCase& row : rows)
-        EXPECT_EQ(toolkit::win32::caret_after_replacing(row.old_text, row.old_caret, row.new_text,
-                                                        row.settled_text, row.settled_caret),
-                  row.caret)
-            << row.name;
+// Our rule and the platform's own function, row by row: the layout scales as Windows would.
+TEST(Scaling, MulDivAsWindowsMulDiv) {
+    for (const testing_support::MulDivRow& row : testing_support::kMulDivRows)
+        EXPECT_EQ(toolkit::mul_div(row.number, row.numerator, row.denominator),
+                  MulDiv(row.number, row.numerator, row.denominator))
+            << row.number << " * " << row.numerator << " / " << row.denominator;
 }
 
 // ---- The controls, on a small form
@@ -151,17 +88,11 @@ HWND handle_of(const toolkit::TControl* control) { return control->native().hand
 
 std::wstring text_of(HWND window) { return toolkit::win32::window_text(window); }
 
-// Points in the spin button: the middle of each half, and a point beside it.
-constexpr POINT kUpHalf{12, 14};
-constexpr POINT kDownHalf{12, 43};
-constexpr POINT kOutside{40, 14};
+using testing_support::kDownHalf;
+using testing_support::kOutside;
+using testing_support::kUpHalf;
+using testing_support::most_repeats;
 
-// The most repeats a half held for `held_ms` can have made, since timers never fire early.
-int most_repeats(ULONGLONG held_ms) {
-    return held_ms < 400 ? 0 : 1 + static_cast<int>((held_ms - 400) / 100);
-}
-
-// The pixels of a window's client area as they are on the screen.
 std::vector<COLORREF> grab(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
@@ -332,25 +263,9 @@ TEST_F(ToolkitTest, CtrlASelectsTheWholeText) {
 }
 
 // A handler that rewrites the text, as a field that only takes some texts does.
-struct RewriteCase {
-    const char* name;
-    const char* start;
-    int caret;
-    const wchar_t* typed;
-    const char* shown;
-    int caret_after;
-};
-
 TEST_F(ToolkitTest, RewriteFromTheHandlerSettlesAndPlacesTheCaret) {
-    const RewriteCase rows[] = {
-        {"refused at the end", "500", 3, L"0", "500", 3},
-        {"refused in the middle", "500", 1, L"7", "500", 1},
-        {"refused at the start", "500", 0, L"-", "500", 0},
-        {"accepted and shortened", "5", 0, L"00", "5", 0},
-        {"accepted as typed", "5", 1, L"0", "50", 2},
-    };
     const HWND field = handle_of(form.field);
-    for (const RewriteCase& row : rows) {
+    for (const testing_support::RewriteCase& row : testing_support::kRewrites) {
         form.on_field_change = [] {};
         form.field->set_text(row.start);
         int calls = 0;
@@ -368,8 +283,8 @@ TEST_F(ToolkitTest, RewriteFromTheHandlerSettlesAndPlacesTheCaret) {
         SetFocus(field);
         SendMessageW(field, EM_SETSEL, row.caret, row.caret);
         testing_support::handle_messages();  // the caret as the person leaves it
-        for (const wchar_t* key = row.typed; *key != 0; ++key)
-            SendMessageW(field, WM_CHAR, *key, 1);
+        for (const char* key = row.typed; *key != 0; ++key)
+            SendMessageW(field, WM_CHAR, static_cast<WPARAM>(*key), 1);
 
         EXPECT_EQ(form.field->text(), row.shown) << row.name;
         DWORD start = 0;
@@ -379,7 +294,7 @@ TEST_F(ToolkitTest, RewriteFromTheHandlerSettlesAndPlacesTheCaret) {
         EXPECT_EQ(static_cast<int>(end), row.caret_after) << row.name;
         EXPECT_EQ(start, end) << row.name;
         // Each key: the change, and at most one rewrite.
-        EXPECT_LE(calls, 2 * static_cast<int>(std::wstring_view(row.typed).size())) << row.name;
+        EXPECT_LE(calls, 2 * static_cast<int>(std::string_view(row.typed).size())) << row.name;
     }
 }
 
@@ -516,36 +431,24 @@ TEST_F(ShownToolkitTest, SpinNeverTakesTheFocus) {
 
 // Without the message loop running in between, no repeat can come: only the release counts.
 TEST_F(ShownToolkitTest, SpinStepsOnAReleaseInsideThePressedHalf) {
-    struct Row {
-        const char* name;
-        POINT press;
-        POINT release;
-        int ups;
-        int downs;
-    };
-    const Row rows[] = {
-        {"up half", kUpHalf, kUpHalf, 1, 0},
-        {"down half", kDownHalf, kDownHalf, 0, 1},
-        {"top pixel row", {0, 0}, {23, 28}, 1, 0},
-        {"bottom pixel row", {23, 57}, {0, 29}, 0, 1},
-        {"released in the other half", kUpHalf, kDownHalf, 0, 0},
-        {"released outside", kDownHalf, kOutside, 0, 0},
-    };
     const HWND spin = handle_of(form.spin);
-    for (const Row& row : rows) {
+    for (const testing_support::SpinClickCase& row : testing_support::kSpinClicks) {
         form.ups = form.downs = 0;
-        testing_support::mouse_down(spin, row.press.x, row.press.y);
-        EXPECT_EQ(GetCapture(), spin) << row.name;
-        testing_support::mouse_move(spin, row.release.x, row.release.y);
-        testing_support::mouse_up(spin, row.release.x, row.release.y);
+        if (row.left_button) {
+            testing_support::mouse_down(spin, row.press.x, row.press.y);
+            EXPECT_EQ(GetCapture(), spin) << row.name;
+            testing_support::mouse_move(spin, row.release.x, row.release.y);
+            testing_support::mouse_up(spin, row.release.x, row.release.y);
+        } else {
+            SendMessageW(spin, WM_RBUTTONDOWN, MK_RBUTTON,
+                         testing_support::client_point(row.press.x, row.press.y));
+            SendMessageW(spin, WM_RBUTTONUP, 0,
+                         testing_support::client_point(row.release.x, row.release.y));
+        }
         EXPECT_EQ(GetCapture(), nullptr) << row.name;
         EXPECT_EQ(form.ups, row.ups) << row.name;
         EXPECT_EQ(form.downs, row.downs) << row.name;
     }
-    form.ups = form.downs = 0;
-    SendMessageW(spin, WM_RBUTTONDOWN, MK_RBUTTON, testing_support::client_point(12, 14));
-    SendMessageW(spin, WM_RBUTTONUP, 0, testing_support::client_point(12, 14));
-    EXPECT_EQ(form.ups + form.downs, 0) << "right button";
 }
 
 TEST_F(ShownToolkitTest, SpinRepeatsAfter400ThenEvery100Milliseconds) {

@@ -30,6 +30,7 @@
 #include "toolkit/win32/tests/support.h"
 #include "ui/Unit1.h"
 #include "ui/tests/designed_layout.h"
+#include "ui/tests/window_cases.h"
 
 namespace {
 
@@ -157,9 +158,9 @@ void paste_over(HWND field, const std::wstring& text) {
 void type_key(HWND field, wchar_t key) { SendMessageW(field, WM_CHAR, key, 1); }
 
 // What the field must always show: limite, within its bounds, in plain decimal form.
-bool shows_limite(HWND field) {
-    return ui::limite >= ui::kShortestLimit && ui::limite <= ui::kLongestLimit &&
-           text_of(field) == std::to_wstring(ui::limite);
+bool shows_limite(const ui::TForm1& form, HWND field) {
+    return form.limite >= ui::kShortestLimit && form.limite <= ui::kLongestLimit &&
+           text_of(field) == std::to_wstring(form.limite);
 }
 
 // A file in the system's temporary folder, removed with this object. Sized without writing,
@@ -193,10 +194,7 @@ private:
     bool made_ = false;
 };
 
-class Unit1Test : public testing::Test {
-protected:
-    void SetUp() override { ui::limite = ui::kLongestLimit; }
-};
+class Unit1Test : public testing::Test {};
 
 // For what needs the window on the screen with the keyboard focus. Kept to the tests that do:
 // under Wine without a window manager, taking a shown window down waits for one, 2 s.
@@ -456,12 +454,12 @@ TEST_F(Unit1Test, SpinButtonStepsThroughItsActions) {
     EXPECT_EQ(testing_support::read_accessible(spin, 2).default_action, L"Disminuir");
     ASSERT_TRUE(testing_support::do_accessible_action(spin, 1));
     testing_support::handle_messages();
-    EXPECT_EQ(ui::limite, 1);
+    EXPECT_EQ(form.limite, 1);
     EXPECT_EQ(text_of(segundos_of(form)), L"1");
     testing_support::do_accessible_action(spin, 2);
     testing_support::do_accessible_action(spin, 2);
     testing_support::handle_messages();
-    EXPECT_EQ(ui::limite, 998);
+    EXPECT_EQ(form.limite, 998);
     EXPECT_EQ(text_of(segundos_of(form)), L"998");
 }
 
@@ -526,50 +524,15 @@ TEST_F(Unit1Test, MissingFileIsToldOnTheStatusLine) {
 
 // What a run shows, exactly: the files and the clock are scripted. The clock reads 0, then 1
 // from the tick the run waits for until the end, which comes `elapsed` ms later.
-struct ScriptedRun {
-    const char* name;
-    bool exists;
-    std::int64_t size;
-    int open_error;
-    int failing_read;  // fails with 100 (a short record); 0: none
-    int elapsed;
-    const char* reading_text;  // empty: the run never announces one
-    const char* status;
-    const char* report;  // empty: none
-};
-
 TEST_F(Unit1Test, ScriptedRuns) {
-    const char* const waiting = "Esperando la introducción del fichero";
-    const ScriptedRun rows[] = {
-        {"whole file", true, 3456 * 6144 + 100, 0, 0, 3520, "Leyendo del fichero 21233664 bytes.",
-         "20736 KBytes / 3.52 segundos=5891 KB/s", ""},
-        {"missing", false, 0, 0, 0, 0, "", "Fichero no existente", ""},
-        {"held by another program", true, 6144, 32, 0, 0, "", waiting, "I/O error 32."},
-        {"no record, no tick", true, 6143, 0, 0, 0, "Leyendo del fichero 0 bytes.",
-         "Leyendo del fichero 0 bytes.", "Invalid floating point operation."},
-        {"no record, one tick", true, 6143, 0, 0, 1, "Leyendo del fichero 0 bytes.",
-         "0 KBytes / 0.00 segundos=0 KB/s", ""},
-        {"records, no tick", true, 2 * 6144, 0, 0, 0, "Leyendo del fichero 12288 bytes.",
-         "Leyendo del fichero 12288 bytes.", "Floating point division by zero."},
-        {"shortened while read", true, 3 * 6144, 0, 2, 5, "Leyendo del fichero 18432 bytes.",
-         "Leyendo del fichero 18432 bytes.", "Read beyond end of file."},
-    };
     ui::TForm1 form;
     show_and_activate(form);
-    for (const ScriptedRun& row : rows) {
+    for (const ui::testing::ScriptedRun& row : ui::testing::kScriptedRuns) {
         SCOPED_TRACE(row.name);
-        std::vector<std::int64_t> readings = {0, 1, 1};
-        readings.resize(readings.size() + static_cast<std::size_t>(row.size / 6144) + 1, 1);
-        readings.push_back(1 + row.elapsed);
         speedtest::testing::ScriptedPlatform files;
-        files.file_exists = row.exists;
-        files.file_size = row.size;
-        files.open_error = row.open_error;
-        files.failing_read = row.failing_read;
-        files.read_error = 100;
-        files.clock = speedtest::testing::ScriptedClock(readings);
+        ui::testing::script(files, row);
         form.platform = &files;
-        form.estado->set_caption(waiting);
+        form.estado->set_caption(ui::testing::kWaiting);
         form.Edit1->set_text("datos.bin");
         testing_support::PaintRecorder recorder(handle_of(form.estado));
         const Report shown = run_test(form);
@@ -619,7 +582,7 @@ TEST_F(Unit1Test, OneSecondLimitEndsTheRunInAboutASecond) {
     ASSERT_TRUE(file.made());
     ui::TForm1 form;
     paste_over(segundos_of(form), L"1");
-    ASSERT_EQ(ui::limite, 1);
+    ASSERT_EQ(form.limite, 1);
     form.Edit1->set_text(file.path());
     show_and_activate(form);
     testing_support::PaintRecorder recorder(handle_of(form.estado));
@@ -720,72 +683,55 @@ TEST_F(Unit1Test, SpinButtonStepsAndWraps) {
     const HWND spin = handle_of(form.SpinButton1);
     const int width = form.SpinButton1->width();
     const int height = form.SpinButton1->height();
-    const auto up = [&] { testing_support::click(spin, width / 2, height / 4); };
-    const auto down = [&] { testing_support::click(spin, width / 2, height * 3 / 4); };
-    EXPECT_EQ(text_of(segundos_of(form)), L"999");
-
-    up();
-    EXPECT_EQ(ui::limite, 1);
-    EXPECT_EQ(text_of(segundos_of(form)), L"1");
-    down();
-    EXPECT_EQ(ui::limite, 999);
-    EXPECT_EQ(text_of(segundos_of(form)), L"999");
-    down();
-    EXPECT_EQ(ui::limite, 998);
-    EXPECT_EQ(text_of(segundos_of(form)), L"998");
-    up();
-    EXPECT_EQ(text_of(segundos_of(form)), L"999");
+    for (const ui::testing::LimitStep& step : ui::testing::kLimitSteps) {
+        testing_support::click(spin, width / 2,
+                               step.half == toolkit::SpinHalf::Up ? height / 4 : height * 3 / 4);
+        EXPECT_EQ(form.limite, step.limite);
+        EXPECT_EQ(text_of(segundos_of(form)), std::to_wstring(step.limite));
+    }
 }
 
-// Each row: a starting value, then keys typed over the selected text, or a whole text pasted
-// over it, and the text after each change.
-struct Entry {
-    const char* name;
-    int start;
-    bool paste;
-    std::wstring input;
-    std::vector<std::wstring> shown;
-};
+// Up and Down in the field make the spin button's steps, and only there.
+TEST_F(Unit1Test, UpAndDownKeysStepTheLimitAsTheSpinButtonDoes) {
+    ui::TForm1 form;
+    show_and_activate(form);
+    const HWND field = segundos_of(form);
+    SetFocus(field);
+    for (const ui::testing::LimitStep& step : ui::testing::kLimitSteps) {
+        testing_support::press_key(field, step.half == toolkit::SpinHalf::Up ? VK_UP : VK_DOWN,
+                                   true);
+        testing_support::handle_messages();
+        EXPECT_EQ(form.limite, step.limite);
+        EXPECT_EQ(text_of(field), std::to_wstring(step.limite));
+        EXPECT_EQ(GetFocus(), field);
+    }
+    SetFocus(handle_of(form.Edit1));
+    testing_support::press_key(handle_of(form.Edit1), VK_UP, true);
+    testing_support::handle_messages();
+    EXPECT_EQ(form.limite, 999);
+}
 
 TEST_F(Unit1Test, TypingAndPasting) {
-    const Entry rows[] = {
-        {"typed up to a refused fourth digit", 999, false, L"5000", {L"5", L"50", L"500", L"500"}},
-        {"typed 1000", 500, false, L"1000", {L"1", L"10", L"100", L"100"}},
-        {"typed zero", 500, false, L"0", {L"500"}},
-        {"typed minus three", 500, false, L"-3", {L"500", L"500"}},
-        {"pasted 0", 500, true, L"0", {L"500"}},
-        {"pasted -3", 500, true, L"-3", {L"500"}},
-        {"pasted 1000", 500, true, L"1000", {L"500"}},
-        {"pasted 007", 500, true, L"007", {L"7"}},
-        {"pasted $A", 500, true, L"$A", {L"10"}},
-        {"pasted $a", 500, true, L"$a", {L"10"}},
-        {"pasted +12", 500, true, L"+12", {L"12"}},
-        {"pasted with leading space", 500, true, L" 12", {L"12"}},
-        {"pasted with trailing space", 500, true, L"12 ", {L"500"}},
-        {"pasted with a tab", 500, true, L"1\t2", {L"500"}},
-        {"pasted $FFFFFFFF", 500, true, L"$FFFFFFFF", {L"500"}},
-        {"pasted 999", 5, true, L"999", {L"999"}},
-    };
     ui::TForm1 form;
     const HWND field = segundos_of(form);
-    for (const Entry& row : rows) {
+    for (const ui::testing::Entry& row : ui::testing::kEntries) {
         SCOPED_TRACE(row.name);
         form.segundos->set_text(std::to_string(row.start));
-        ASSERT_EQ(ui::limite, row.start);
+        ASSERT_EQ(form.limite, row.start);
         SendMessageW(field, EM_SETSEL, 0, -1);
 
-        std::vector<std::wstring> seen;
+        std::vector<std::string> seen;
         if (row.paste) {
-            paste_over(field, row.input);
-            seen.push_back(text_of(field));
+            paste_over(field, to_wide(row.input));
+            seen.push_back(to_utf8(text_of(field)));
         } else {
-            for (const wchar_t key : row.input) {
+            for (const wchar_t key : to_wide(row.input)) {
                 type_key(field, key);
-                seen.push_back(text_of(field));
+                seen.push_back(to_utf8(text_of(field)));
             }
         }
         EXPECT_EQ(seen, row.shown);
-        EXPECT_TRUE(shows_limite(field));
+        EXPECT_TRUE(shows_limite(form, field));
     }
 }
 
@@ -799,7 +745,7 @@ TEST_F(Unit1Test, DeletingEverythingBringsTheValueBack) {
     for (int i = 0; i < 3; ++i) type_key(field, VK_BACK);
     // "99" and "9" are taken in turn; the empty text is not.
     EXPECT_EQ(text_of(field), L"9");
-    EXPECT_EQ(ui::limite, 9);
+    EXPECT_EQ(form.limite, 9);
 }
 
 // Whatever is typed or pasted, the field shows limite, which stays within its bounds.
@@ -821,7 +767,7 @@ TEST_F(Unit1Test, RandomEditsKeepTheFieldValid) {
             text += alphabet[pick(alphabet.size())];
         if (pick(2) == 0) {
             paste_over(field, text);
-            ASSERT_TRUE(shows_limite(field))
+            ASSERT_TRUE(shows_limite(form, field))
                 << "seed " << seed << " (TARVESCO_TEST_SEED), pasted \"" << to_utf8(text)
                 << "\" shows \"" << to_utf8(text_of(field)) << "\"";
             continue;
@@ -841,7 +787,7 @@ TEST_F(Unit1Test, RandomEditsKeepTheFieldValid) {
             } else {
                 type_key(field, key);
             }
-            ASSERT_TRUE(shows_limite(field))
+            ASSERT_TRUE(shows_limite(form, field))
                 << "seed " << seed << " (TARVESCO_TEST_SEED), typing \"" << to_utf8(text)
                 << "\" shows \"" << to_utf8(text_of(field)) << "\"";
         }
