@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds the packages:
-#   scripts/package.sh           the Debian package; its path is the last line printed
+# Builds the packages, each with the checksums file SHA256SUMS beside it:
+#   scripts/package.sh           the Debian package; the last two lines printed are the paths
+#                                of SHA256SUMS and of the package
 #   scripts/package.sh windows [--ci]
 #                                both Windows programs (presets windows-x86 and windows-x64;
 #                                with --ci, ci-windows-x86 and ci-windows-x64, warnings as
 #                                errors), then for each an MSI installer and a portable zip,
-#                                gathered in build/windows-package/; the last four lines are
-#                                their paths, the x86 and x64 installers, then the x86 and x64
-#                                zips.
+#                                gathered in build/windows-package/; the last five lines are
+#                                the path of SHA256SUMS and theirs, the x86 and x64
+#                                installers, then the x86 and x64 zips.
+# One commit gives the same bytes every time: see SOURCE_DATE_EPOCH in scripts/lib.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -21,7 +23,9 @@ case $kind in
         cmake --preset default >/dev/null
         cmake --build --preset default --target tarvesco
         (cd build/default && cpack -G DEB -B "$PWD/package" >/dev/null)
-        ls -t "$PWD"/build/default/package/tarvesco_*.deb | head -n 1
+        deb=$(ls -t "$PWD"/build/default/package/tarvesco_*.deb | head -n 1)
+        write_checksums "$deb"
+        echo "$deb"
         ;;
     windows)
         presets=windows
@@ -33,8 +37,9 @@ case $kind in
                 exit 2
                 ;;
         esac
-        ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}" wixl msitools
+        ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGING_PACKAGES[@]}"
         gathered=$PWD/build/windows-package
+        rm -rf "$gathered"
         mkdir -p "$gathered"
         installers=()
         zips=()
@@ -51,6 +56,7 @@ case $kind in
             installers+=("$gathered/Tarvesco-$version-$arch.msi")
             zips+=("$gathered/Tarvesco-$version-$arch.zip")
         done
+        write_checksums "${installers[@]}" "${zips[@]}"
         printf '%s\n' "${installers[@]}" "${zips[@]}"
         ;;
     *)
