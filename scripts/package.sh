@@ -22,7 +22,8 @@ case $kind in
 
         cmake --preset default >/dev/null
         cmake --build --preset default --target tarvesco
-        (cd build/default && cpack -G DEB -B "$PWD/package" >/dev/null)
+        # CPack gives the folders and archive members it makes the umask's permissions.
+        (umask 0022 && cd build/default && cpack -G DEB -B "$PWD/package" >/dev/null)
         deb=$(ls -t "$PWD"/build/default/package/tarvesco_*.deb | head -n 1)
         write_checksums "$deb"
         echo "$deb"
