@@ -9,14 +9,16 @@
 # Start-menu shortcut, Add or Remove Programs entry, the program's resources; the 64-bit
 # program is started until its window shows), installed again, replaced by a newer version,
 # refused when older, and uninstalled, leaving nothing behind. Last, the zips' contents. The
-# 32-bit program is installed and examined but not started: these machines cannot execute
-# 32-bit code.
+# 32-bit program is started too where the kernel executes 32-bit programs (with 32-bit Wine,
+# installed here); elsewhere one line says why it was not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 started=$SECONDS
 
 ensure_packages "${WINDOWS_PACKAGING_PACKAGES[@]}" wine64 xvfb g++-mingw-w64-x86-64-posix
+
+(. scripts/wine-env.sh && wine32_ensure)
 
 if [ "${1:-}" = --packages ]; then
     packages=$(cd "${2:?--packages needs a folder}" && pwd)
@@ -329,12 +331,16 @@ for arch in x86 x64; do
         "$(fact FirstIconGroup "$resources") $(fact Icon "$resources" | tr '\n' ' ')" \
         "#1 16x16 32-bit 32x32 4-bit 48x48 32-bit 256x256 32-bit "
 
-    if [ $arch = x64 ]; then
-        echo "== x64: the installed program starts and shows its window"
+    not_started=
+    [ $arch = x86 ] && not_started=$(wine_32bit_reason)
+    if [ -z "$not_started" ]; then
+        echo "== $arch: the installed program starts and shows its window"
         window=$(probe start "$folder\\tarvesco.exe" Tarvesco 30000)
         echo "$window" | sed 's/^/  /'
         expect "window found" "$(fact TopLevel "$window")" yes
         expect "exit code after Close" "$(fact ExitCode "$window")" 0
+    else
+        echo "== $arch: the installed program not started: $not_started"
     fi
 
     echo "== $arch: the same package installed again"

@@ -3,8 +3,9 @@
 #   default      the Linux program (the default)
 #   asan         the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   windows      both Windows programs (presets windows-x86 and windows-x64), their tests
-#                under Wine on a virtual display; the 32-bit ones only where this machine can
-#                run them
+#                under Wine on a virtual display: the 64-bit ones under 64-bit Wine, the 32-bit
+#                ones under 32-bit Wine, which it installs where the kernel executes 32-bit
+#                programs (elsewhere one line says why they did not run)
 #   ci, ci-asan, ci-windows   the same three with warnings as errors, as CI builds them
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,12 +30,13 @@ case $what in
 esac
 
 ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}"
+. scripts/wine-env.sh
+wine32_ensure
 for target in x86 x64; do
     cmake --preset "${prefix}windows-$target" >/dev/null
     cmake --build --preset "${prefix}windows-$target"
 done
 
-. scripts/wine-env.sh
 trap wine_env_stop EXIT
 wine_prefix_ready
 wine_display_start

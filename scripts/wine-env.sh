@@ -6,6 +6,7 @@
 #   wine_display_start    a virtual X display for this shell's runs (DISPLAY)
 #   wine_env_stop         the prefix's Wine server and the display stopped again
 #   wine_32bit_reason     empty where this machine can run 32-bit Windows programs, else why not
+#   wine32_ensure         32-bit Wine installed where the kernel executes 32-bit programs
 # Needs wine64 and, for the display, xvfb installed.
 
 TARVESCO_ROOT=${TARVESCO_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
@@ -121,10 +122,10 @@ wine_env_stop() {
     fi
 }
 
-# 32-bit Windows programs need both a kernel that executes 32-bit x86 code and a 32-bit Wine.
-# The kernel is asked by running a tiny 32-bit program built here, as nothing else tells
-# for sure.
-wine_32bit_reason() {
+# Whether this machine's kernel executes 32-bit x86 programs: yes, no or unknown. Asked by
+# running a tiny 32-bit program built here, as nothing else tells for sure; some kernels of
+# 64-bit machines are built without it.
+wine_kernel_runs_32bit() {
     if [ -z "${WINE_KERNEL_RUNS_32BIT:-}" ]; then
         local probe
         probe=$(mktemp -d)
@@ -140,12 +141,32 @@ wine_32bit_reason() {
         fi
         rm -rf "$probe"
     fi
-    if [ "$WINE_KERNEL_RUNS_32BIT" = unknown ]; then
-        echo "no 32-bit probe could be built to ask the kernel (binutils' as and ld)"
-    elif [ "$WINE_KERNEL_RUNS_32BIT" = no ]; then
-        echo "this machine's kernel does not execute 32-bit x86 programs"
-    elif [ ! -x "$WINE32" ]; then
-        echo "no 32-bit Wine is installed ($WINE32: package wine32:i386, left to the" \
-            "machine's owner, as it needs dpkg's i386 architecture and brings about 190 packages)"
+    echo "$WINE_KERNEL_RUNS_32BIT"
+}
+
+# 32-bit Windows programs need both a kernel that executes 32-bit x86 code and a 32-bit Wine.
+wine_32bit_reason() {
+    case $(wine_kernel_runs_32bit) in
+        unknown) echo "no 32-bit probe could be built to ask the kernel (binutils' as and ld)" ;;
+        no) echo "this machine's kernel does not execute 32-bit x86 programs" ;;
+        *)
+            if [ ! -x "$WINE32" ]; then
+                echo "no 32-bit Wine is installed ($WINE32: package wine32:i386, which" \
+                    "scripts/test.sh windows installs)"
+            fi
+            ;;
+    esac
+}
+
+# Installs 32-bit Wine (dpkg's i386 architecture, package wine32) where the kernel executes
+# 32-bit programs; elsewhere installs nothing. Needs scripts/lib.sh.
+wine32_ensure() {
+    [ "$(wine_kernel_runs_32bit)" = yes ] || return 0
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        echo "Adding dpkg's i386 architecture, for 32-bit Wine"
+        as_root dpkg --add-architecture i386
     fi
+    # Multiarch wants the same version of a library for both architectures: installing it may
+    # upgrade some 64-bit ones too.
+    ensure_packages wine32:i386
 }

@@ -124,13 +124,13 @@ bool wait_until(const std::function<bool()>& done, DWORD timeout_ms) {
     }
 }
 
-Program::Program(const std::wstring& file) {
+Program::Program(const std::wstring& file, const std::wstring& directory) {
     std::wstring command_line = L"\"" + file + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &started))
+    if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        directory.empty() ? nullptr : directory.c_str(), &startup, &started))
         return;
     CloseHandle(started.hThread);
     process_ = started.hProcess;

@@ -23,7 +23,8 @@ bool wait_until(const std::function<bool()>& done, DWORD timeout_ms);
 // A program started as a separate process. Ended by force if it still runs when this goes.
 class Program {
 public:
-    explicit Program(const std::wstring& file);
+    // Started in `directory` when one is given, else in this program's current folder.
+    explicit Program(const std::wstring& file, const std::wstring& directory = {});
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     ~Program();

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <utility>
 
+#include "toolkit/win32/system_library.h"
+
 namespace toolkit::win32 {
 
 namespace {
@@ -234,18 +236,42 @@ private:
     std::atomic<ULONG> references_{1};
 };
 
+// The accessibility library, loaded from the system folder when a client first asks, rather
+// than imported: it is no DLL that Windows always takes from there. Most runs never load it.
+struct AccessibilityLibrary {
+    using CreateStandard = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
+    using ResultFromObject = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
+
+    CreateStandard create_standard = nullptr;
+    ResultFromObject result_from_object = nullptr;
+
+    static const AccessibilityLibrary& get() {
+        static const AccessibilityLibrary library = [] {
+            const HMODULE oleacc = system_library(L"oleacc.dll");
+            AccessibilityLibrary loaded;
+            loaded.create_standard =
+                function_of<CreateStandard>(oleacc, "CreateStdAccessibleObject");
+            loaded.result_from_object = function_of<ResultFromObject>(oleacc, "LresultFromObject");
+            return loaded;
+        }();
+        return library;
+    }
+};
+
 }  // namespace
 
 LRESULT answer_get_object(HWND control, WPARAM wparam, LPARAM lparam,
                           const AccessibleDescription& description) {
     if (static_cast<LONG>(static_cast<DWORD>(lparam)) != OBJID_CLIENT) return 0;
+    const AccessibilityLibrary& oleacc = AccessibilityLibrary::get();
+    if (oleacc.create_standard == nullptr || oleacc.result_from_object == nullptr) return 0;
     IAccessible* standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(control, OBJID_CLIENT, __uuidof(IAccessible),
-                                         reinterpret_cast<void**>(&standard))))
+    if (FAILED(oleacc.create_standard(control, OBJID_CLIENT, __uuidof(IAccessible),
+                                      reinterpret_cast<void**>(&standard))))
         return 0;
     auto* accessible = new Accessible(control, standard, description);
-    const LRESULT result =
-        LresultFromObject(__uuidof(IAccessible), wparam, static_cast<IAccessible*>(accessible));
+    const LRESULT result = oleacc.result_from_object(__uuidof(IAccessible), wparam,
+                                                     static_cast<IAccessible*>(accessible));
     accessible->Release();
     return result;
 }

@@ -7,6 +7,7 @@
 
 #include "toolkit/form.h"
 #include "toolkit/win32/native.h"
+#include "toolkit/win32/system_library.h"
 
 namespace toolkit {
 
@@ -15,6 +16,7 @@ struct Application::Native {
 };
 
 Application::Application(int&, char**) : native_(std::make_unique<Native>()) {
+    win32::restrict_library_search();
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
