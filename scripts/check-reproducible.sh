@@ -86,9 +86,27 @@ for artefact in "${artefacts[@]}"; do
     fi
 done
 
+# A build folder in an artefact would already make the two differ; this says where it is. The
+# packages are unpacked first, as their contents are compressed.
+unpacked=$work/unpacked
+mkdir -p "$unpacked/deb" "$unpacked/msi-x86" "$unpacked/msi-x64" "$unpacked/zip-x86" "$unpacked/zip-x64"
+dpkg-deb -R "$work/first/tarvesco.deb" "$unpacked/deb"
+for arch in x86 x64; do
+    (cd "$unpacked/msi-$arch" && msiextract "$work/first/Tarvesco-$arch.msi" >/dev/null)
+    (cd "$unpacked/zip-$arch" && cmake -E tar xf "$work/first/Tarvesco-$arch.zip")
+done
+cp "$work"/first/*.exe "$unpacked/"
+if leaks=$(grep -r -a -l -F -e "$work" -e "$PWD" "$unpacked"); then
+    failures=$((failures + 1))
+    echo "DIFFERENT: build folders inside the artefacts:" >&2
+    echo "$leaks" >&2
+else
+    echo "  no build folder in any artefact or in what the packages hold"
+fi
+
 echo "== took $((SECONDS - started)) s"
 if [ $failures -gt 0 ]; then
-    echo "$failures of ${#artefacts[@]} artefacts differ between two builds of $commit" >&2
+    echo "$failures of the checks failed for the artefacts of $commit" >&2
     exit 1
 fi
 echo "reproducible: all ${#artefacts[@]} artefacts of $commit are the same in both builds"
