@@ -5,20 +5,21 @@
 # Checks the Windows packages as an administrator would use them, under 64-bit Wine:
 #   scripts/check-windows-packages.sh [--packages FOLDER | --ci]
 # FOLDER holds Tarvesco-<version>-x86.msi, -x64.msi and the two zips; without it,
-# scripts/package.sh windows builds them (with --ci, from the programs as CI builds them). The tables of each installer are checked first; then,
-# in a fresh Wine prefix of its own (build/windows-package-check/prefix) on a virtual display,
-# each installer is installed silently, checked (program folder, Start-menu shortcut, Add or
-# Remove Programs entry, the program's resources; the 64-bit program is started until its
-# window shows), installed again, replaced by a rebuilt package of the same version and by a
-# newer one, refused when older, and uninstalled, leaving nothing behind. Last, the zips'
-# contents. The 32-bit program is started too where the kernel executes 32-bit programs (with
-# 32-bit Wine, installed here); elsewhere one line says why it was not.
+# scripts/package.sh windows builds them (with --ci, from the programs as CI builds them). The
+# tables of each installer are checked first, and that packaging the same program again gives
+# the same bytes; then, in a fresh Wine prefix of its own (build/windows-package-check/prefix)
+# on a virtual display, each installer is installed silently, checked (program folder,
+# Start-menu shortcut, Add or Remove Programs entry, the program's resources; the 64-bit
+# program is started until its window shows), installed again, replaced by a newer version,
+# refused when older, and uninstalled, leaving nothing behind. Last, the zips' contents. The
+# 32-bit program is started too where the kernel executes 32-bit programs (with 32-bit Wine,
+# installed here); elsewhere one line says why it was not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 started=$SECONDS
 
-ensure_packages cmake wixl msitools wine64 xvfb g++-mingw-w64-x86-64-posix
+ensure_packages "${WINDOWS_PACKAGING_PACKAGES[@]}" wine64 xvfb g++-mingw-w64-x86-64-posix
 
 (. scripts/wine-env.sh && wine32_ensure)
 
@@ -139,10 +140,17 @@ program_of() {
     find "$work/extracted-$1" -name tarvesco.exe | head -n 1
 }
 
-echo "== the packages for the upgrade checks: the same version rebuilt, and version $newer"
+# pe_time_stamp EXE: the time stamp in its header, which packaging sets to SOURCE_DATE_EPOCH.
+pe_time_stamp() {
+    local header
+    header=$(od -An -tu4 -j 60 -N 4 "$1" | tr -d ' ')
+    od -An -tu4 -j $((header + 8)) -N 4 "$1" | tr -d ' '
+}
+
+echo "== the same version packaged again, and version $newer for the upgrade checks"
 for arch in x86 x64; do
     for variant in rebuilt:$version newer:$newer; do
-        if ! cmake -DPROGRAM="$(program_of $arch)" -DVERSION="${variant#*:}" -DARCH=$arch \
+        if ! SOURCE_DATE_EPOCH=$(pe_time_stamp "$(program_of $arch)") cmake -DPROGRAM="$(program_of $arch)" -DVERSION="${variant#*:}" -DARCH=$arch \
             -DOUTPUT_DIR="$work/${variant%%:*}" -P packaging/windows/package.cmake \
             >"$work/package.log" 2>&1; then
             cat "$work/package.log" >&2
@@ -151,6 +159,14 @@ for arch in x86 x64; do
     done
 done
 ls "$work"/rebuilt/*.msi "$work"/newer/*.msi
+# Packaged again from the same program at the same epoch, a version's packages are the same
+# packages: one product code, one package code, the same bytes.
+for arch in x86 x64; do
+    for kind in msi zip; do
+        name=Tarvesco-$version-$arch.$kind
+        expect "$name rebuilt" "$(cmp -s "$packages/$name" "$work/rebuilt/$name" && echo same)" same
+    done
+done
 
 echo "== the probe that looks at the installed program"
 x86_64-w64-mingw32-g++-posix -std=c++20 -municode -static -O2 -Wall -Wextra -Wpedantic -Werror \
@@ -311,7 +327,6 @@ check_removed() {
 
 for arch in x86 x64; do
     msi=$(windows_path "$packages/Tarvesco-$version-$arch.msi")
-    rebuilt=$(windows_path "$work/rebuilt/Tarvesco-$version-$arch.msi")
     newest=$(windows_path "$work/newer/Tarvesco-$newer-$arch.msi")
 
     echo "== $arch: silent install of Tarvesco $version"
@@ -350,14 +365,10 @@ for arch in x86 x64; do
     check_installed $arch "$version"
     expect "product code" "$INSTALLED_CODE" "$first_code"
 
-    echo "== $arch: a rebuilt package of the same version"
-    expect "msiexec /i /qn" "$(msiexec /i "$rebuilt" /qn)" 0
-    check_installed $arch "$version"
-    expect "product code replaced" "$([ "$INSTALLED_CODE" != "$first_code" ] && echo yes)" yes
-
     echo "== $arch: version $newer over $version"
     expect "msiexec /i /qn" "$(msiexec /i "$newest" /qn)" 0
     check_installed $arch "$newer"
+    expect "a new product code" "$([ "$INSTALLED_CODE" != "$first_code" ] && echo yes)" yes
 
     echo "== $arch: version $version over $newer is refused"
     expect "msiexec /i /qn fails" "$([ "$(msiexec /i "$msi" /qn)" != 0 ] && echo yes)" yes

@@ -40,6 +40,10 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libxc
 WINDOWS_BUILD_PACKAGES=(cmake ninja-build binutils g++-mingw-w64-i686-posix
     g++-mingw-w64-x86-64-posix googletest wine64 xvfb fonts-liberation fonts-wine)
 
+# What packaging the Windows programs needs (packaging/windows/package.cmake): wixl and msibuild
+# for the installer, faketime to date it, zip for the portable program.
+WINDOWS_PACKAGING_PACKAGES=(cmake wixl msitools faketime zip)
+
 # ensure_locale NAME: the tests check that a decimal-comma locale changes no text. Enabled the
 # Debian way, in /etc/locale.gen, so that an upgrade of locales, which rebuilds the locale
 # archive from that file, keeps it.
@@ -60,4 +64,32 @@ ensure_locale() {
     if ! locale -a 2>/dev/null | tr 'A-Z' 'a-z' | grep -qx "$normalised"; then
         as_root locale-gen >/dev/null
     fi
+}
+
+# Every artefact that a script builds is dated with SOURCE_DATE_EPOCH, which the build tools
+# honour (the Windows linker, strip, the packaging): when it is unset, the time of the last
+# commit, so that one commit gives the same bytes whenever and wherever it is built.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    if SOURCE_DATE_EPOCH=$(git -C "$(dirname "${BASH_SOURCE[0]}")/.." log -1 --format=%ct 2>/dev/null) &&
+       [ -n "$SOURCE_DATE_EPOCH" ]; then
+        export SOURCE_DATE_EPOCH
+    else
+        unset SOURCE_DATE_EPOCH
+    fi
+fi
+
+# write_checksums FILE...: SHA256SUMS beside the files (all in one folder), in the format that
+# `sha256sum -c SHA256SUMS` checks there; prints its path.
+write_checksums() {
+    local folder
+    folder=$(cd "$(dirname "$1")" && pwd)
+    local names=()
+    local file
+    for file in "$@"; do
+        [ "$(cd "$(dirname "$file")" && pwd)" = "$folder" ] ||
+            { echo "write_checksums: $file is not in $folder" >&2; return 1; }
+        names+=("$(basename "$file")")
+    done
+    (cd "$folder" && LC_ALL=C sha256sum -- "${names[@]}") >"$folder/SHA256SUMS"
+    echo "$folder/SHA256SUMS"
 }

@@ -2,18 +2,20 @@
 # SPDX-FileCopyrightText: 2026 The Tarvesco developers
 # SPDX-License-Identifier: MIT
 
-# Builds the packages:
+# Builds the packages, each kind with the checksums file SHA256SUMS beside it:
 #   scripts/package.sh           the Debian packages, the Debian way (debian/, dpkg-buildpackage),
-#                                from a copy of the sources in build/debian/; the last two lines
-#                                are the paths of the binary package (.deb) and of the source
-#                                package (.dsc); the build's log is the .build file beside them
+#                                from a copy of the sources in build/debian/; the last three lines
+#                                are the paths of SHA256SUMS, of the binary package (.deb) and of
+#                                the source package (.dsc); the build's log is the .build file
+#                                beside them
 #   scripts/package.sh windows [--ci]
 #                                both Windows programs (presets windows-x86 and windows-x64;
 #                                with --ci, ci-windows-x86 and ci-windows-x64, warnings as
 #                                errors), then for each an MSI installer and a portable zip,
-#                                gathered in build/windows-package/; the last four lines are
-#                                their paths, the x86 and x64 installers, then the x86 and x64
-#                                zips.
+#                                gathered in build/windows-package/; the last five lines are
+#                                the path of SHA256SUMS and theirs, the x86 and x64
+#                                installers, then the x86 and x64 zips.
+# One commit gives the same bytes every time: see SOURCE_DATE_EPOCH in scripts/lib.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -24,6 +26,9 @@ case $kind in
     "")
         ensure_packages dpkg-dev build-essential
         version=$(dpkg-parsechangelog -S Version)
+        # Dated by the changelog, as a rebuild from the source package is, not by the commit.
+        SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -S Timestamp)
+        export SOURCE_DATE_EPOCH
         out=$PWD/build/debian
         tree=$out/tarvesco-$version
         # The files as they are in this working tree, tracked or new, and nothing that git
@@ -33,6 +38,9 @@ case $kind in
         git ls-files -z --cached --others --exclude-standard |
             while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
             tar -c --null -T - -f - | tar -x -f - -C "$tree"
+        # The modes a checkout under the usual umask has, whatever this one's: the source
+        # tarball keeps them.
+        chmod -R u=rwX,go=rX "$tree"
         if ! (cd "$tree" && dpkg-checkbuilddeps) 2>/dev/null; then
             echo "Installing the build dependencies of debian/control" >&2
             as_root apt-get update -qq
@@ -44,6 +52,9 @@ case $kind in
         arch=$(dpkg-architecture -qDEB_HOST_ARCH)
         (cd "$tree" && dpkg-buildpackage -us -uc -Jauto) 2>&1 |
             tee "$out/tarvesco_${version}_$arch.build" >&2
+        write_checksums "$out/tarvesco_${version}_$arch.deb" \
+            "$out/tarvesco-dbgsym_${version}_$arch.deb" "$out/tarvesco_$version.dsc" \
+            "$out/tarvesco_$version.tar.xz"
         echo "$out/tarvesco_${version}_$arch.deb"
         echo "$out/tarvesco_$version.dsc"
         ;;
@@ -57,8 +68,9 @@ case $kind in
                 exit 2
                 ;;
         esac
-        ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}" wixl msitools
+        ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGING_PACKAGES[@]}"
         gathered=$PWD/build/windows-package
+        rm -rf "$gathered"
         mkdir -p "$gathered"
         installers=()
         zips=()
@@ -75,6 +87,7 @@ case $kind in
             installers+=("$gathered/Tarvesco-$version-$arch.msi")
             zips+=("$gathered/Tarvesco-$version-$arch.zip")
         done
+        write_checksums "${installers[@]}" "${zips[@]}"
         printf '%s\n' "${installers[@]}" "${zips[@]}"
         ;;
     *)

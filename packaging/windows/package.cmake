@@ -6,7 +6,11 @@
 #         [-DSTRIP=path/to/strip] -P packaging/windows/package.cmake
 # writes OUTPUT_DIR/Tarvesco-VERSION-ARCH.msi, the installer, and OUTPUT_DIR/Tarvesco-VERSION-ARCH.zip,
 # the portable program. The program is packaged stripped when STRIP is given. Needs wixl and
-# msibuild (Debian's wixl and msitools).
+# msibuild (Debian's wixl and msitools), faketime and zip.
+#
+# The same inputs give the same bytes, whatever the folder, user, umask, locale, time zone or
+# time of day: every time stamp in both packages is SOURCE_DATE_EPOCH (from the environment,
+# else the time of the source tree's last commit), and every identifier is derived, not drawn.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(input PROGRAM VERSION ARCH OUTPUT_DIR)
@@ -36,10 +40,45 @@ file(MAKE_DIRECTORY ${staging})
 find_program(WIXL wixl REQUIRED)
 find_program(MSIBUILD msibuild REQUIRED)
 find_program(MSIINFO msiinfo REQUIRED)
+find_program(FAKETIME faketime REQUIRED)
+find_program(ZIP zip REQUIRED)
+
+include(${source_root}/cmake/source-date-epoch.cmake)
+tarvesco_source_date_epoch(epoch ${source_root})
+if(epoch STREQUAL "")
+    message(FATAL_ERROR "No SOURCE_DATE_EPOCH to date the packages with, and no git history "
+                        "to take it from")
+endif()
+# strip writes the epoch into the program's header; the zip's and the cabinet's dates are
+# written in local time, and zip's messages in the locale's language.
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+set(ENV{TZ} UTC0)
+set(ENV{LC_ALL} C)
 
 function(run)
     execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${staging} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
+
+# msitools writes the clock's time into the installer's summary (created, last saved) and has
+# no SOURCE_DATE_EPOCH of its own: its commands run with the clock stopped there.
+set(ENV{FAKETIME_FMT} %s)
+set(at_epoch ${FAKETIME} -f ${epoch})
+
+# The identifiers Windows Installer tells packages apart by, each a name-based UUID (version 5)
+# in Tarvesco's own namespace, so that a rebuild of one version is the same package:
+# - the product code: one per version and architecture; a new version is a new product, which
+#   the upgrade rules let replace the old one;
+# - each component's code: one per architecture and component, the same in every version, as
+#   the component rules ask of a file that keeps its name and folder;
+# - the package code, derived last from the package's own bytes (see below).
+set(uuid_namespace 2E5A5850-FC1E-4318-B512-01D35DDC70F1)
+function(derived_uuid variable name)
+    string(UUID uuid NAMESPACE ${uuid_namespace} NAME "${name}" TYPE SHA1 UPPER)
+    set(${variable} ${uuid} PARENT_SCOPE)
+endfunction()
+derived_uuid(product_code "product ${ARCH} ${VERSION}")
+derived_uuid(program_component "component ${ARCH} Program")
+derived_uuid(licence_component "component ${ARCH} Licence")
 
 string(ASCII 239 187 191 utf8_bom)
 
@@ -84,15 +123,26 @@ foreach(file IN LISTS installed)
 endforeach()
 math(EXPR size_kb "(${bytes} + 1023) / 1024")
 
+# Fixed permissions and dates: the cabinet and the zip keep both.
+foreach(file IN LISTS installed ITEMS LEEME.txt tarvesco.ico)
+    file(CHMOD ${staging}/${file} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    run(touch --no-dereference --date=@${epoch} ${file})
+endforeach()
+
 # The installer.
 set(msi ${staging}/${name}.msi)
-run(${WIXL} --arch ${ARCH} -D Version=${VERSION} -D Arch=${ARCH} -D SizeKB=${size_kb} -o ${msi}
-    ${here}/tarvesco.wxs)
+run(${at_epoch} ${WIXL} --arch ${ARCH} -D Version=${VERSION} -D Arch=${ARCH}
+    -D ProductCode=${product_code} -D ProgramComponent=${program_component}
+    -D LicenceComponent=${licence_component}
+    -D SizeKB=${size_kb} -o ${msi} ${here}/tarvesco.wxs)
 
 # What wixl cannot say, set in the database it wrote:
 # - the code page of the tables' strings, 1252, which wixl leaves unset (the system's own);
 # - Spanish in the summary's language list, where wixl always writes 1033;
-# - the same version counted as one to replace (IncludeMaximum, which wixl ignores).
+# - the same version counted as one to replace (IncludeMaximum, which wixl ignores);
+# - the package code, which wixl draws at random: first a placeholder, then, once every other
+#   byte is settled, a UUID derived from the bytes themselves, so that two packages share a
+#   package code exactly when they are the same package.
 file(WRITE ${staging}/_ForceCodepage.idt "\r\n\r\n1252\t_ForceCodepage\r\n")
 execute_process(COMMAND ${MSIINFO} export ${msi} Upgrade OUTPUT_VARIABLE upgrade
                 COMMAND_ERROR_IS_FATAL ANY)
@@ -109,13 +159,20 @@ if(NOT summary MATCHES "Template: ([^;\n]*);1033\n")
 endif()
 set(template "${CMAKE_MATCH_1};3082")
 # Called directly: the template's semicolon would split it in run()'s argument list.
-execute_process(COMMAND ${MSIBUILD} ${msi} -i _ForceCodepage.idt -i Upgrade.idt
+execute_process(COMMAND ${at_epoch} ${MSIBUILD} ${msi} -i _ForceCodepage.idt -i Upgrade.idt
                         -s "Tarvesco ${VERSION}" Tarvesco "${template}"
+                        {00000000-0000-0000-0000-000000000000}
+                WORKING_DIRECTORY ${staging} COMMAND_ERROR_IS_FATAL ANY)
+file(SHA256 ${msi} settled)
+derived_uuid(package_code "package ${settled}")
+execute_process(COMMAND ${at_epoch} ${MSIBUILD} ${msi}
+                        -s "Tarvesco ${VERSION}" Tarvesco "${template}" {${package_code}}
                 WORKING_DIRECTORY ${staging} COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE ${staging}/_ForceCodepage.idt ${staging}/Upgrade.idt)
 file(RENAME ${msi} ${OUTPUT_DIR}/${name}.msi)
 
-# The portable program: flat, so that Windows' own "Extract all" gives one folder.
+# The portable program: flat, so that Windows' own "Extract all" gives one folder; its files in
+# a fixed order, without the extra fields that would carry the owner and further dates (-X).
 file(REMOVE ${OUTPUT_DIR}/${name}.zip)
-run(${CMAKE_COMMAND} -E tar cf ${OUTPUT_DIR}/${name}.zip --format=zip ${installed} LEEME.txt)
+run(${ZIP} -q -X -D ${OUTPUT_DIR}/${name}.zip ${installed} LEEME.txt)
 file(REMOVE_RECURSE ${staging})

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tarvesco developers
+# SPDX-License-Identifier: MIT
+
+# Checks that the release is reproducible: scripts/check-reproducible.sh [COMMIT]
+# Builds every release artefact of COMMIT (HEAD when not given) twice, each time from a clean
+# clone of it: the Debian packages (binary, debug symbols, and the source package), both
+# Windows programs, both installers and both zips, with their SHA256SUMS. The
+# second build varies what must not matter, as Debian's reproducible-builds tests do: a
+# longer build path, another umask, time zone, locale and home, and a later time. The two sets
+# must be the same byte for byte; where they are not, diffoscope says how, and the check
+# fails. The work is done in build/reproducible/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/lib.sh
+started=$SECONDS
+
+ensure_packages git diffoscope-minimal "${BUILD_PACKAGES[@]}" dpkg-dev file \
+    "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGING_PACKAGES[@]}"
+ensure_locale es_ES.UTF-8
+
+commit=$(git rev-parse --verify "${1:-HEAD}^{commit}")
+if [ -z "${1:-}" ] && [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+    echo "note: uncommitted changes are not part of the check, which builds $commit"
+fi
+work=$PWD/build/reproducible
+rm -rf "$work"
+mkdir -p "$work"
+
+# The release artefacts, under the names they are compared by.
+artefacts=(tarvesco.deb tarvesco-dbgsym.deb tarvesco.dsc tarvesco.tar.xz SHA256SUMS-deb
+           windows-x86-tarvesco.exe windows-x64-tarvesco.exe
+           Tarvesco-x86.msi Tarvesco-x64.msi Tarvesco-x86.zip Tarvesco-x64.zip SHA256SUMS-windows)
+
+# build NAME FOLDER: clones the commit into FOLDER, builds the release there (in the
+# environment the caller set) and gathers the artefacts in $work/NAME/.
+build() {
+    local name=$1 tree=$2
+    local out=$work/$name
+    mkdir -p "$(dirname "$tree")" "$out"
+    git clone --quiet --no-hardlinks "$PWD" "$tree"
+    git -C "$tree" checkout --quiet --detach "$commit"
+    local log=$work/$name.log
+    echo "$name: building in $tree (umask $(umask), TZ=$TZ, LC_ALL=$LC_ALL, $(date -u '+%H:%M:%S UTC'))"
+    local begun=$SECONDS
+    # The tests do not change what is built, and the package check runs them.
+    if ! { DEB_BUILD_OPTIONS=nocheck "$tree/scripts/package.sh" &&
+        "$tree/scripts/package.sh" windows; } >"$log" 2>&1; then
+        tail -n 40 "$log" >&2
+        echo "$name: the build failed; its log is $log" >&2
+        return 1
+    fi
+    echo "$name: built in $((SECONDS - begun)) s"
+    local debian=$tree/build/debian
+    cp "$debian"/tarvesco_*.deb "$out/tarvesco.deb"
+    cp "$debian"/tarvesco-dbgsym_*.deb "$out/tarvesco-dbgsym.deb"
+    cp "$debian"/tarvesco_*.dsc "$out/tarvesco.dsc"
+    cp "$debian"/tarvesco_*.tar.xz "$out/tarvesco.tar.xz"
+    cp "$debian/SHA256SUMS" "$out/SHA256SUMS-deb"
+    local arch
+    for arch in x86 x64; do
+        cp "$tree/build/windows-$arch/app/tarvesco.exe" "$out/windows-$arch-tarvesco.exe"
+        local kind
+        for kind in msi zip; do
+            cp "$tree"/build/windows-package/Tarvesco-*-"$arch.$kind" "$out/Tarvesco-$arch.$kind"
+        done
+    done
+    cp "$tree/build/windows-package/SHA256SUMS" "$out/SHA256SUMS-windows"
+}
+
+# The first build as a developer would run it; SOURCE_DATE_EPOCH is left for the scripts to set.
+unset SOURCE_DATE_EPOCH
+(umask 0022
+ export TZ=GMT+12 LC_ALL=C.UTF-8 HOME=$work/home-first
+ mkdir -p "$HOME"
+ build first "$work/first/tarvesco")
+# The second elsewhere, deeper, with the other settings a build must not depend on.
+(umask 0077
+ export TZ=GMT-14 LC_ALL=es_ES.UTF-8 LANG=es_ES.UTF-8 HOME=$work/home-second
+ mkdir -p "$HOME"
+ build second "$work/second/a/much/longer/build/path/than/the/first/one/tarvesco-$commit")
+
+failures=0
+for artefact in "${artefacts[@]}"; do
+    first=$work/first/$artefact second=$work/second/$artefact
+    if cmp -s "$first" "$second"; then
+        echo "  same: $artefact ($(sha256sum "$first" | cut -c 1-16)…)"
+    else
+        failures=$((failures + 1))
+        report=$work/diffoscope-$artefact.txt
+        echo "DIFFERENT: $artefact; diffoscope's report in full: $report" >&2
+        diffoscope --no-progress --text "$report" "$first" "$second" >/dev/null 2>&1 || true
+        head -n 60 "$report" >&2
+        [ "$(wc -l <"$report")" -gt 60 ] && echo "  …" >&2
+    fi
+done
+
+# A build folder in an artefact would already make the two differ; this says where it is. The
+# packages are unpacked first, as their contents are compressed.
+unpacked=$work/unpacked
+mkdir -p "$unpacked/deb" "$unpacked/msi-x86" "$unpacked/msi-x64" "$unpacked/zip-x86" "$unpacked/zip-x64"
+dpkg-deb -R "$work/first/tarvesco.deb" "$unpacked/deb"
+mkdir -p "$unpacked/dbgsym"
+dpkg-deb -R "$work/first/tarvesco-dbgsym.deb" "$unpacked/dbgsym"
+for arch in x86 x64; do
+    (cd "$unpacked/msi-$arch" && msiextract "$work/first/Tarvesco-$arch.msi" >/dev/null)
+    (cd "$unpacked/zip-$arch" && cmake -E tar xf "$work/first/Tarvesco-$arch.zip")
+done
+cp "$work"/first/*.exe "$unpacked/"
+if leaks=$(grep -r -a -l -F -e "$work" -e "$PWD" "$unpacked"); then
+    failures=$((failures + 1))
+    echo "DIFFERENT: build folders inside the artefacts:" >&2
+    echo "$leaks" >&2
+else
+    echo "  no build folder in any artefact or in what the packages hold"
+fi
+
+echo "== took $((SECONDS - started)) s"
+if [ $failures -gt 0 ]; then
+    echo "$failures of the checks failed for the artefacts of $commit" >&2
+    exit 1
+fi
+echo "reproducible: all ${#artefacts[@]} artefacts of $commit are the same in both builds"
