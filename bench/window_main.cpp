@@ -10,8 +10,6 @@
 // moment of mapping is when the server reports it, and nothing is added to either program.
 #include <sys/resource.h>
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -26,6 +24,7 @@
 #include "bench/report.h"
 #include "bench/scratch_files.h"
 #include "bench/window_figures.h"
+#include "bench/window_rounds.h"
 #include "bench/x_watch.h"
 
 namespace bench {
@@ -142,41 +141,7 @@ WindowFindings measure(XWatch& watch, const Options& options) {
         return start_once(watch, argv, options.settle_milliseconds);
     };
 
-    // A first start of each, not counted: it reads the libraries and fonts into the page
-    // cache, which a user's machine has long done. The program's window gives the size for
-    // the others.
-    const Start first = start(kProgram);
-    findings.width = first.width;
-    findings.height = first.height;
-    start(kMinimal);
-    start(kMinimalText);
-    say("Window size " + std::to_string(findings.width) + "x" + std::to_string(findings.height) +
-        "; " + std::to_string(options.rounds) + " rounds, the three taking turns at going first:");
-
-    for (int round = 0; round < options.rounds; ++round) {
-        // Each goes first in turn, and once all have, the order turns round.
-        std::array<WindowContender, kWindowContenders> order{kProgram, kMinimal, kMinimalText};
-        std::rotate(order.begin(), order.begin() + round % kWindowContenders, order.end());
-        if (round / kWindowContenders % 2 == 1) std::reverse(order.begin(), order.end());
-
-        WindowRound& starts = findings.rounds.emplace_back();
-        for (const WindowContender contender : order) starts[contender] = start(contender);
-
-        std::string line = "  round " + std::to_string(round + 1) + ":";
-        for (int contender = 0; contender < kWindowContenders; ++contender) {
-            line +=
-                (contender == 0 ? " " : " / ") + fixed(starts[contender].startup_milliseconds, 1);
-        }
-        line += " ms, ratio " +
-                fixed(starts[kProgram].startup_milliseconds / starts[kMinimal].startup_milliseconds,
-                      3) +
-                ";";
-        for (int contender = 0; contender < kWindowContenders; ++contender) {
-            line += (contender == 0 ? " " : " / ") + fixed(starts[contender].peak_kib / 1024, 1);
-        }
-        say(line + " MiB, ratio " +
-            fixed(starts[kProgram].peak_kib / starts[kMinimal].peak_kib, 3));
-    }
+    run_window_rounds(findings, options.rounds, start, kMinimal);
     return findings;
 }
 

@@ -14,8 +14,6 @@
 // Built on windows.h:
 #include <psapi.h>
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -25,6 +23,7 @@
 #include "bench/machine.h"
 #include "bench/markdown.h"
 #include "bench/report.h"
+#include "bench/window_rounds.h"
 
 namespace bench {
 namespace {
@@ -245,42 +244,7 @@ WindowFindings measure(const Options& options) {
         return start_once(argv, options.settle_milliseconds);
     };
 
-    // A first start of each, not counted: it reads the programs and the system's libraries and
-    // fonts into the cache, which a user's machine has long done. The program's window gives
-    // the size for the others.
-    const Start first = start(kProgram);
-    findings.width = first.width;
-    findings.height = first.height;
-    start(kMinimal);
-    start(kMinimalText);
-    say("Window size " + std::to_string(findings.width) + "x" + std::to_string(findings.height) +
-        "; " + std::to_string(options.rounds) + " rounds, the three taking turns at going first:");
-
-    for (int round = 0; round < options.rounds; ++round) {
-        // Each goes first in turn, and once all have, the order turns round.
-        std::array<WindowContender, kWindowContenders> order{kProgram, kMinimal, kMinimalText};
-        std::rotate(order.begin(), order.begin() + round % kWindowContenders, order.end());
-        if (round / kWindowContenders % 2 == 1) std::reverse(order.begin(), order.end());
-
-        WindowRound& starts = findings.rounds.emplace_back();
-        for (const WindowContender contender : order) starts[contender] = start(contender);
-
-        std::string line = "  round " + std::to_string(round + 1) + ":";
-        for (int contender = 0; contender < kWindowContenders; ++contender) {
-            line +=
-                (contender == 0 ? " " : " / ") + fixed(starts[contender].startup_milliseconds, 1);
-        }
-        line +=
-            " ms, ratio " +
-            fixed(starts[kProgram].startup_milliseconds / starts[kMinimalText].startup_milliseconds,
-                  3) +
-            ";";
-        for (int contender = 0; contender < kWindowContenders; ++contender) {
-            line += (contender == 0 ? " " : " / ") + fixed(starts[contender].peak_kib / 1024, 1);
-        }
-        say(line + " MiB, ratio " +
-            fixed(starts[kProgram].peak_kib / starts[kMinimalText].peak_kib, 3));
-    }
+    run_window_rounds(findings, options.rounds, start, kMinimalText);
     return findings;
 }
 

@@ -1,0 +1,51 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
+#include "bench/window_rounds.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "bench/report.h"
+
+namespace bench {
+
+void run_window_rounds(WindowFindings& findings, int rounds,
+                       const std::function<Start(WindowContender)>& start,
+                       WindowContender yardstick) {
+    const Start first = start(kProgram);
+    findings.width = first.width;
+    findings.height = first.height;
+    start(kMinimal);
+    start(kMinimalText);
+    say("Window size " + std::to_string(findings.width) + "x" + std::to_string(findings.height) +
+        "; " + std::to_string(rounds) + " rounds, the three taking turns at going first:");
+
+    for (int round = 0; round < rounds; ++round) {
+        std::array<WindowContender, kWindowContenders> order{kProgram, kMinimal, kMinimalText};
+        std::rotate(order.begin(), order.begin() + round % kWindowContenders, order.end());
+        if (round / kWindowContenders % 2 == 1) std::reverse(order.begin(), order.end());
+
+        WindowRound& starts = findings.rounds.emplace_back();
+        for (const WindowContender contender : order) starts[contender] = start(contender);
+
+        std::string line = "  round " + std::to_string(round + 1) + ":";
+        for (int contender = 0; contender < kWindowContenders; ++contender) {
+            line +=
+                (contender == 0 ? " " : " / ") + fixed(starts[contender].startup_milliseconds, 1);
+        }
+        line +=
+            " ms, ratio " +
+            fixed(starts[kProgram].startup_milliseconds / starts[yardstick].startup_milliseconds,
+                  3) +
+            ";";
+        for (int contender = 0; contender < kWindowContenders; ++contender) {
+            line += (contender == 0 ? " " : " / ") + fixed(starts[contender].peak_kib / 1024, 1);
+        }
+        say(line + " MiB, ratio " +
+            fixed(starts[kProgram].peak_kib / starts[yardstick].peak_kib, 3));
+    }
+}
+
+}  // namespace bench

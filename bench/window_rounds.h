@@ -1,0 +1,21 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <functional>
+
+#include "bench/markdown.h"
+
+namespace bench {
+
+// The window benchmarks' rounds, the same on every system. First one start of each contender,
+// not counted: it reads the programs, the libraries and the fonts into the cache, which a
+// user's machine has long done, and the program's window gives the size for the others. Then
+// `rounds` rounds, in which each goes first in turn and, once all have, the order turns round;
+// each round is said with the program's ratios to `yardstick`.
+void run_window_rounds(WindowFindings& findings, int rounds,
+                       const std::function<Start(WindowContender)>& start,
+                       WindowContender yardstick);
+
+}  // namespace bench
