@@ -19,7 +19,8 @@ cd "$(dirname "$0")/.."
 . scripts/lib.sh
 started=$SECONDS
 
-ensure_packages "${WINDOWS_PACKAGING_PACKAGES[@]}" wine64 xvfb g++-mingw-w64-x86-64-posix
+# binutils: the probe that asks the kernel whether it executes 32-bit programs.
+ensure_packages "${WINDOWS_PACKAGING_PACKAGES[@]}" wine64 xvfb g++-mingw-w64-x86-64-posix binutils
 
 (. scripts/wine-env.sh && wine32_ensure)
 
