@@ -552,7 +552,7 @@ std::string describe(const Outcome& outcome) {
     return text;
 }
 
-// An error report as the description has it: the program's title as caption, one OK button, the
+// An error report as the program shows it: the program's title as caption, one OK button, the
 // stop icon, the window disabled while it is open and enabled again once it is closed.
 void check_error_report(const Window& window, const Outcome& outcome, const std::wstring& text,
                         const std::string& what) {
