@@ -131,17 +131,12 @@ Start start_once(XWatch& watch, const std::vector<std::string>& argv, int settle
 WindowFindings measure(XWatch& watch, const Options& options) {
     WindowFindings findings;
     findings.settle_milliseconds = options.settle_milliseconds;
-    const auto start = [&](WindowContender contender) {
-        std::vector<std::string> argv{contender == kProgram ? options.program : options.minimal};
-        if (contender == kMinimalText) argv.push_back("--text");
-        if (contender != kProgram) {
-            argv.push_back(std::to_string(findings.width));
-            argv.push_back(std::to_string(findings.height));
-        }
-        return start_once(watch, argv, options.settle_milliseconds);
-    };
-
-    run_window_rounds(findings, options.rounds, start, kMinimal);
+    run_window_rounds(
+        findings, options.rounds, options.program, options.minimal,
+        [&](const std::vector<std::string>& argv) {
+            return start_once(watch, argv, options.settle_milliseconds);
+        },
+        kMinimal);
     return findings;
 }
 

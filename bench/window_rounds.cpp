@@ -6,14 +6,25 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "bench/report.h"
 
 namespace bench {
 
-void run_window_rounds(WindowFindings& findings, int rounds,
-                       const std::function<Start(WindowContender)>& start,
+void run_window_rounds(WindowFindings& findings, int rounds, const std::string& program,
+                       const std::string& minimal,
+                       const std::function<Start(const std::vector<std::string>&)>& start_command,
                        WindowContender yardstick) {
+    const auto start = [&](WindowContender contender) {
+        std::vector<std::string> argv{contender == kProgram ? program : minimal};
+        if (contender == kMinimalText) argv.push_back("--text");
+        if (contender != kProgram) {
+            argv.push_back(std::to_string(findings.width));
+            argv.push_back(std::to_string(findings.height));
+        }
+        return start_command(argv);
+    };
     const Start first = start(kProgram);
     findings.width = first.width;
     findings.height = first.height;

@@ -4,18 +4,23 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "bench/markdown.h"
 
 namespace bench {
 
-// The window benchmarks' rounds, the same on every system. First one start of each contender,
-// not counted: it reads the programs, the libraries and the fonts into the cache, which a
-// user's machine has long done, and the program's window gives the size for the others. Then
-// `rounds` rounds, in which each goes first in turn and, once all have, the order turns round;
-// each round is said with the program's ratios to `yardstick`.
-void run_window_rounds(WindowFindings& findings, int rounds,
-                       const std::function<Start(WindowContender)>& start,
+// The window benchmarks' rounds, the same on every system. Each contender is started by
+// `start`, given its command line: `program` alone, or `minimal` with the program's window size
+// (and --text for the one with text). First one start of each, not counted: it reads the
+// programs, the libraries and the fonts into the cache, which a user's machine has long done,
+// and the program's window gives the size for the others. Then `rounds` rounds, in which each
+// goes first in turn and, once all have, the order turns round; each round is said with the
+// program's ratios to `yardstick`.
+void run_window_rounds(WindowFindings& findings, int rounds, const std::string& program,
+                       const std::string& minimal,
+                       const std::function<Start(const std::vector<std::string>&)>& start,
                        WindowContender yardstick);
 
 }  // namespace bench

@@ -12,7 +12,9 @@ cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
 app_id=es.tarvesco.Tarvesco
-ensure_packages desktop-file-utils appstream xvfb xauth x11-utils openbox lintian devscripts blhc
+# man-db: the manual pages are rendered below to catch warnings.
+ensure_packages desktop-file-utils appstream xvfb xauth x11-utils openbox lintian devscripts blhc \
+    man-db
 { read -r deb && read -r dsc; } < <(scripts/package.sh | tail -n 2)
 echo "packages: $deb $dsc"
 dpkg-deb --field "$deb" Package Version Maintainer Depends

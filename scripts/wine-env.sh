@@ -125,31 +125,32 @@ wine_env_stop() {
     fi
 }
 
-# Whether this machine's kernel executes 32-bit x86 programs: yes, no or unknown. Asked by
-# running a tiny 32-bit program built here, as nothing else tells for sure; some kernels of
-# 64-bit machines are built without it.
-wine_kernel_runs_32bit() {
-    if [ -z "${WINE_KERNEL_RUNS_32BIT:-}" ]; then
-        local probe
-        probe=$(mktemp -d)
-        # shellcheck disable=SC2016 # assembly, not shell
-        if ! printf '.globl _start\n_start:\n movl $1, %%eax\n xorl %%ebx, %%ebx\n int $0x80\n' |
-            as --32 -o "$probe/probe.o" - 2>/dev/null ||
-            ! ld -m elf_i386 -o "$probe/probe" "$probe/probe.o" 2>/dev/null; then
-            WINE_KERNEL_RUNS_32BIT=unknown
-        elif "$probe/probe" 2>/dev/null; then
-            WINE_KERNEL_RUNS_32BIT=yes
-        else
-            WINE_KERNEL_RUNS_32BIT=no
-        fi
-        rm -rf "$probe"
+# Sets WINE_KERNEL_RUNS_32BIT to whether this machine's kernel executes 32-bit x86 programs:
+# yes, no or unknown. Asked by running a tiny 32-bit program built here, as nothing else tells
+# for sure (some kernels of 64-bit machines are built without it); asked once, as the answer is
+# exported to the scripts and tests that this shell starts.
+wine_kernel_probe() {
+    [ -n "${WINE_KERNEL_RUNS_32BIT:-}" ] && return 0
+    local probe
+    probe=$(mktemp -d)
+    # shellcheck disable=SC2016 # assembly, not shell
+    if ! printf '.globl _start\n_start:\n movl $1, %%eax\n xorl %%ebx, %%ebx\n int $0x80\n' |
+        as --32 -o "$probe/probe.o" - 2>/dev/null ||
+        ! ld -m elf_i386 -o "$probe/probe" "$probe/probe.o" 2>/dev/null; then
+        WINE_KERNEL_RUNS_32BIT=unknown
+    elif "$probe/probe" 2>/dev/null; then
+        WINE_KERNEL_RUNS_32BIT=yes
+    else
+        WINE_KERNEL_RUNS_32BIT=no
     fi
-    echo "$WINE_KERNEL_RUNS_32BIT"
+    rm -rf "$probe"
+    export WINE_KERNEL_RUNS_32BIT
 }
 
 # 32-bit Windows programs need both a kernel that executes 32-bit x86 code and a 32-bit Wine.
 wine_32bit_reason() {
-    case $(wine_kernel_runs_32bit) in
+    wine_kernel_probe
+    case $WINE_KERNEL_RUNS_32BIT in
         unknown) echo "no 32-bit probe could be built to ask the kernel (binutils' as and ld)" ;;
         no) echo "this machine's kernel does not execute 32-bit x86 programs" ;;
         *)
@@ -164,7 +165,8 @@ wine_32bit_reason() {
 # Installs 32-bit Wine (dpkg's i386 architecture, package wine32) where the kernel executes
 # 32-bit programs; elsewhere installs nothing. Needs scripts/lib.sh.
 wine32_ensure() {
-    [ "$(wine_kernel_runs_32bit)" = yes ] || return 0
+    wine_kernel_probe
+    [ "$WINE_KERNEL_RUNS_32BIT" = yes ] || return 0
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         echo "Adding dpkg's i386 architecture, for 32-bit Wine"
         as_root dpkg --add-architecture i386

@@ -8,18 +8,10 @@
 
 #include "bench/machine.h"
 #include "bench/report.h"
+#include "bench/windows/utf16.h"
 
 namespace bench {
 namespace {
-
-std::string utf8(const wchar_t* text) {
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 1) return {};
-    std::string converted(static_cast<std::size_t>(bytes), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, converted.data(), bytes, nullptr, nullptr);
-    converted.pop_back();  // the terminating NUL
-    return converted;
-}
 
 std::string processor_model() {
     wchar_t name[256];
@@ -27,7 +19,7 @@ std::string processor_model() {
     const LSTATUS status =
         ::RegGetValueW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
                        L"ProcessorNameString", RRF_RT_REG_SZ, nullptr, name, &bytes);
-    return status == ERROR_SUCCESS ? utf8(name) : "unknown";
+    return status == ERROR_SUCCESS ? narrow(name) : "unknown";
 }
 
 // A function of ntdll by name, or null where ntdll has none such.

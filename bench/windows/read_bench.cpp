@@ -20,6 +20,7 @@
 #include "bench/report.h"
 #include "bench/stats.h"
 #include "bench/tool_output.h"
+#include "bench/windows/utf16.h"
 #include "speedtest/run.h"
 #include "speedtest/win32/win32_platform.h"
 
@@ -51,14 +52,6 @@ Options parse_command_line(int argc, char** argv) {
     parse_options(argc, argv, kUsage, options,
                   {{"--size", &options.mebibytes}, {"--dir", &options.folder}});
     return options;
-}
-
-std::wstring wide(const std::string& utf8) {
-    std::wstring text(utf8.size(), L'\0');
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                             text.data(), static_cast<int>(text.size()));
-    text.resize(static_cast<std::size_t>(length));
-    return text;
 }
 
 [[noreturn]] void fail(const std::string& what) {

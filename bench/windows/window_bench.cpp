@@ -24,6 +24,7 @@
 #include "bench/markdown.h"
 #include "bench/report.h"
 #include "bench/window_rounds.h"
+#include "bench/windows/utf16.h"
 
 namespace bench {
 namespace {
@@ -53,23 +54,6 @@ usage: tarvesco_window_bench_windows [--rounds N] [--settle MILLISECONDS] [--out
   --minimal PATH     the minimal Win32 window, which also takes --text and a size
                      (default: tarvesco_minimal_window.exe beside this one)
 )"[1];
-
-std::wstring wide(const std::string& utf8) {
-    std::wstring text(utf8.size(), L'\0');
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                             text.data(), static_cast<int>(text.size()));
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
-
-std::string narrow(const std::wstring& text) {
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                            nullptr, 0, nullptr, nullptr);
-    std::string converted(static_cast<std::size_t>(bytes), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), converted.data(),
-                          bytes, nullptr, nullptr);
-    return converted;
-}
 
 [[noreturn]] void fail(const std::string& what) {
     throw std::runtime_error(what + ": error " + std::to_string(::GetLastError()));
@@ -234,17 +218,12 @@ Start start_once(const std::vector<std::string>& argv, int settle_milliseconds) 
 WindowFindings measure(const Options& options) {
     WindowFindings findings;
     findings.settle_milliseconds = options.settle_milliseconds;
-    const auto start = [&](WindowContender contender) {
-        std::vector<std::string> argv{contender == kProgram ? options.program : options.minimal};
-        if (contender == kMinimalText) argv.push_back("--text");
-        if (contender != kProgram) {
-            argv.push_back(std::to_string(findings.width));
-            argv.push_back(std::to_string(findings.height));
-        }
-        return start_once(argv, options.settle_milliseconds);
-    };
-
-    run_window_rounds(findings, options.rounds, start, kMinimalText);
+    run_window_rounds(
+        findings, options.rounds, options.program, options.minimal,
+        [&](const std::vector<std::string>& argv) {
+            return start_once(argv, options.settle_milliseconds);
+        },
+        kMinimalText);
     return findings;
 }
 
