@@ -86,6 +86,7 @@ if [ $windows = yes ]; then
     ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}"
     . scripts/wine-env.sh
     wine_started=yes
+    wine32_ensure
     wine_prefix_ready
     wine_display_start    # for the window benchmarks: Xvfb, no window manager
     wine_server_start 60  # for the whole run; wine_env_stop ends it
@@ -100,6 +101,8 @@ if [ $windows = yes ]; then
                 echo "The 32-bit Windows program's benchmarks did not run: $reason."
                 continue
             fi
+            echo
+            echo "The 32-bit Windows program's benchmarks run $(wine_32bit_way)."
         fi
         cmake --preset $preset >/dev/null
         cmake --build --preset $preset --target tarvesco_window_bench_windows \

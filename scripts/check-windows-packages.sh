@@ -12,8 +12,9 @@
 # Start-menu shortcut, Add or Remove Programs entry, the program's resources; the 64-bit
 # program is started until its window shows), installed again, replaced by a newer version,
 # refused when older, and uninstalled, leaving nothing behind. Last, the zips' contents. The
-# 32-bit program is started too where the kernel executes 32-bit programs (with 32-bit Wine,
-# installed here); elsewhere one line says why it was not.
+# 32-bit program is started too, under 32-bit Wine, which this installs: natively where the
+# kernel executes 32-bit code, elsewhere through QEMU's user-mode emulation, registered for this
+# run only; one line says which, or why it could not be.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -22,7 +23,9 @@ started=$SECONDS
 # binutils: the probe that asks the kernel whether it executes 32-bit programs.
 ensure_packages "${WINDOWS_PACKAGING_PACKAGES[@]}" wine64 xvfb g++-mingw-w64-x86-64-posix binutils
 
-(. scripts/wine-env.sh && wine32_ensure)
+. scripts/wine-env.sh
+trap wine_env_stop EXIT
+wine32_ensure
 
 if [ "${1:-}" = --packages ]; then
     packages=$(cd "${2:?--packages needs a folder}" && pwd)
@@ -181,7 +184,6 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # reg prints in the console's code page, which the locale decides: the C one gives 437.
 export LC_ALL=C.UTF-8
 . scripts/wine-env.sh
-trap wine_env_stop EXIT
 wine_prefix_ready
 wine_display_start
 wine_server_start 600
@@ -352,7 +354,9 @@ for arch in x86 x64; do
     not_started=
     [ $arch = x86 ] && not_started=$(wine_32bit_reason)
     if [ -z "$not_started" ]; then
-        echo "== $arch: the installed program starts and shows its window"
+        way=
+        [ $arch = x86 ] && way=" ($(wine_32bit_way))"
+        echo "== $arch: the installed program starts and shows its window$way"
         window=$(probe start "$folder\\tarvesco.exe" Tarvesco 30000)
         echo "$window" | sed 's/^/  /'
         expect "window found" "$(fact TopLevel "$window")" yes

@@ -30,6 +30,39 @@ ensure_packages() {
         "${missing[@]}"
 }
 
+# ensure_backport_packages PKG...: installs those of PKG that are not yet installed from Debian 12's
+# backports, adding that suite to apt's sources first where they lack it: from the same mirror as
+# bookworm itself, at the suite's default low priority, so that nothing else is taken from it.
+ensure_backport_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status} ${Version}\n' "$pkg" 2>/dev/null |
+            grep -q '^install ok installed .*~bpo12'; then
+            missing+=("$pkg/bookworm-backports")
+        fi
+    done
+    [ "${#missing[@]}" -eq 0 ] && return 0
+    # shellcheck disable=SC2016 # apt-get's own fields, not shell
+    if ! apt-get indextargets --format '$(RELEASE)' 2>/dev/null | grep -qx bookworm-backports; then
+        local mirror
+        mirror=$(apt-get indextargets --format '$(RELEASE) $(SITE)' 2>/dev/null |
+            awk '$1 == "bookworm" { print $2; exit }')
+        if [ -z "$mirror" ]; then
+            echo "error: apt's sources name no bookworm suite to add bookworm-backports beside" >&2
+            return 1
+        fi
+        echo "Adding Debian 12's backports ($mirror bookworm-backports) to apt's sources"
+        printf '%s\n' 'Types: deb' "URIs: $mirror" 'Suites: bookworm-backports' 'Components: main' \
+            'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
+            as_root tee /etc/apt/sources.list.d/bookworm-backports.sources >/dev/null
+    fi
+    echo "Installing from bookworm-backports: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+}
+
 # What building the program, its tests and its benchmarks needs on Linux.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libxcb1-dev
                 fonts-liberation xvfb xauth x11-utils openbox)

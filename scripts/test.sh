@@ -7,8 +7,9 @@
 #   asan         the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   windows      both Windows programs (presets windows-x86 and windows-x64), their tests
 #                under Wine on a virtual display: the 64-bit ones under 64-bit Wine, the 32-bit
-#                ones under 32-bit Wine, which it installs where the kernel executes 32-bit
-#                programs (elsewhere one line says why they did not run)
+#                ones under 32-bit Wine, which it installs; where the kernel refuses 32-bit
+#                code, they run through QEMU's user-mode emulation, registered for this run
+#                only. One line says which way they ran, or why they could not.
 #   ci, ci-asan, ci-windows   the same three with warnings as errors, as CI builds them
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,20 +35,22 @@ esac
 
 ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}"
 . scripts/wine-env.sh
+trap wine_env_stop EXIT
 wine32_ensure
 for target in x86 x64; do
     cmake --preset "${prefix}windows-$target" >/dev/null
     cmake --build --preset "${prefix}windows-$target"
 done
 
-trap wine_env_stop EXIT
 wine_prefix_ready
 wine_display_start
 wine_server_start 60  # for the whole run; wine_env_stop ends it
 ctest --preset "${prefix}windows-x64"
 reason=$(wine_32bit_reason)
 if [ -z "$reason" ]; then
+    echo "${prefix}windows-x86: its tests run $(wine_32bit_way)"
     ctest --preset "${prefix}windows-x86"
+    echo "${prefix}windows-x86: passed, $(wine_32bit_way)"
 else
     echo "${prefix}windows-x86: built, its tests not run: $reason"
 fi

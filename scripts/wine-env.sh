@@ -7,9 +7,12 @@
 #                         settings the window tests rely on (made once, checked cheaply)
 #   wine_server_start     the prefix's Wine server kept running, apart from this shell's output
 #   wine_display_start    a virtual X display for this shell's runs (DISPLAY)
-#   wine_env_stop         the prefix's Wine server and the display stopped again
+#   wine_env_stop         the prefix's Wine server and the display stopped again, and the
+#                         emulation that wine32_ensure registered removed
 #   wine_32bit_reason     empty where this machine can run 32-bit Windows programs, else why not
-#   wine32_ensure         32-bit Wine installed where the kernel executes 32-bit programs
+#   wine_32bit_way        native, emulated (and by which QEMU), or why they do not run
+#   wine32_ensure         32-bit programs made runnable: natively where the kernel executes
+#                         them, elsewhere through QEMU's user-mode emulation; and 32-bit Wine
 # Needs wine64 and, for the display, xvfb installed.
 
 TARVESCO_ROOT=${TARVESCO_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
@@ -41,9 +44,16 @@ wine_settings() {
         '"Decorated"="N"' ''
 }
 
-# Whether the prefix exists with the settings above and the caption bar's font.
+# Where 32-bit programs run, a prefix needs its 32-bit half, which Wine leaves out, silently,
+# when it prepares the prefix while they cannot run: then every 32-bit program fails to load
+# kernel32.dll.
+wine_prefix_whole() {
+    [ -n "$(wine_32bit_reason)" ] || [ -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]
+}
+
+# Whether the prefix exists, whole, with the settings above and the caption bar's font.
 wine_prefix_current() {
-    [ -f "$WINEPREFIX/system.reg" ] &&
+    [ -f "$WINEPREFIX/system.reg" ] && wine_prefix_whole &&
         cmp -s "$WINEPREFIX/tarvesco-settings.reg" <(wine_settings) &&
         { [ ! -f "$WINE_MARLETT" ] || [ -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; }
 }
@@ -57,6 +67,12 @@ wine_prefix_ready() {
         flock 9
         wine_prefix_current && exit 0
         local log=$WINEPREFIX.log
+        if [ -f "$WINEPREFIX/system.reg" ] && ! wine_prefix_whole; then
+            echo "The Wine prefix $WINEPREFIX lacks its 32-bit half: made again" >&2
+            "$WINESERVER" -k 2>/dev/null || true
+            "$WINESERVER" -w 2>/dev/null || true
+            rm -rf "$WINEPREFIX"
+        fi
         if [ ! -f "$WINEPREFIX/system.reg" ]; then
             local started=$SECONDS
             echo "Preparing the Wine prefix $WINEPREFIX (once)..." >&2
@@ -118,6 +134,7 @@ wine_display_start() {
 wine_env_stop() {
     "$WINESERVER" -k 2>/dev/null || true
     "$WINESERVER" -w 2>/dev/null || true
+    wine_emulation_release
     if [ -n "$WINE_DISPLAY_PID" ]; then
         kill "$WINE_DISPLAY_PID" 2>/dev/null || true
         wait "$WINE_DISPLAY_PID" 2>/dev/null || true
@@ -125,36 +142,125 @@ wine_env_stop() {
     fi
 }
 
-# Sets WINE_KERNEL_RUNS_32BIT to whether this machine's kernel executes 32-bit x86 programs:
-# yes, no or unknown. Asked by running a tiny 32-bit program built here, as nothing else tells
-# for sure (some kernels of 64-bit machines are built without it); asked once, as the answer is
-# exported to the scripts and tests that this shell starts.
-wine_kernel_probe() {
-    [ -n "${WINE_KERNEL_RUNS_32BIT:-}" ] && return 0
-    local probe
-    probe=$(mktemp -d)
-    # shellcheck disable=SC2016 # assembly, not shell
-    if ! printf '.globl _start\n_start:\n movl $1, %%eax\n xorl %%ebx, %%ebx\n int $0x80\n' |
-        as --32 -o "$probe/probe.o" - 2>/dev/null ||
-        ! ld -m elf_i386 -o "$probe/probe" "$probe/probe.o" 2>/dev/null; then
-        WINE_KERNEL_RUNS_32BIT=unknown
-    elif "$probe/probe" 2>/dev/null; then
-        WINE_KERNEL_RUNS_32BIT=yes
+# How this machine runs 32-bit x86 programs, in WINE_32BIT: native (the kernel executes them),
+# emulated (through QEMU's user-mode emulation, registered with binfmt_misc) or no (then
+# WINE_32BIT_WHY says why). Asked once; the answer is exported to the scripts and tests that this
+# shell starts. Asking registers nothing: wine32_ensure does, where it must.
+wine_32bit_probe() {
+    [ -n "${WINE_32BIT:-}" ] && return 0
+    WINE_32BIT=no WINE_32BIT_WHY=
+    local code=0
+    if ! wine_probe_build; then
+        WINE_32BIT_WHY="no 32-bit probe could be built to ask the kernel (binutils' as and ld)"
+    elif [ -n "$(wine_binfmt_i386_entries)" ]; then
+        # Whatever the kernel could do, 32-bit programs go to the registered emulator.
+        "$WINE_PROBE" 2>/dev/null || code=$?
+        if [ $code -eq 0 ]; then
+            WINE_32BIT=emulated
+        else
+            WINE_32BIT_WHY="the emulator registered for them ($(wine_binfmt_i386_entries | head -n 1)"
+            WINE_32BIT_WHY+=" in $WINE_BINFMT, QEMU $(wine_qemu_version)) cannot run 32-bit Wine:"
+            WINE_32BIT_WHY+=" the probe exited with $code (MAP_FIXED_NOREPLACE not honoured?)"
+        fi
     else
-        WINE_KERNEL_RUNS_32BIT=no
+        "$WINE_PROBE" 2>/dev/null || code=$?
+        case $code in
+            0) WINE_32BIT=native ;;
+            126)
+                WINE_KERNEL_REFUSES_32BIT=yes
+                WINE_32BIT_WHY="this machine's kernel does not execute 32-bit x86 programs, and no"
+                WINE_32BIT_WHY+=" QEMU user-mode emulation is registered for them (scripts/test.sh"
+                WINE_32BIT_WHY+=" windows sets it up)"
+                ;;
+            *)
+                WINE_32BIT_WHY="the kernel runs 32-bit programs but does not honour"
+                WINE_32BIT_WHY+=" MAP_FIXED_NOREPLACE for them, which Wine needs (probe exit code $code)"
+                ;;
+        esac
     fi
-    rm -rf "$probe"
-    export WINE_KERNEL_RUNS_32BIT
+    export WINE_32BIT WINE_32BIT_WHY
 }
 
-# 32-bit Windows programs need both a kernel that executes 32-bit x86 code and a 32-bit Wine.
+# A tiny static 32-bit program that maps a page, then asks for the same address again with
+# MAP_FIXED_NOREPLACE and exits 0 only when that is refused with EEXIST: Wine relies on it to
+# reserve its memory, and QEMU 7.2 (Debian 12's own) takes the flag for a hint: no 32-bit Wine
+# process starts. Built once, into the build folder.
+WINE_PROBE=$TARVESCO_ROOT/build/i386-probe
+wine_probe_build() {
+    [ -x "$WINE_PROBE" ] && return 0
+    mkdir -p "$(dirname "$WINE_PROBE")"
+    # shellcheck disable=SC2016 # assembly, not shell
+    printf '%s\n' '.globl _start' '_start:' \
+        ' movl $192, %eax' ' xorl %ebx, %ebx' ' movl $4096, %ecx' ' movl $3, %edx' \
+        ' movl $0x22, %esi' ' movl $-1, %edi' ' xorl %ebp, %ebp' ' int $0x80' \
+        ' cmpl $-4096, %eax' ' ja refused' \
+        ' movl %eax, %ebx' ' movl $192, %eax' ' movl $4096, %ecx' ' movl $3, %edx' \
+        ' movl $0x100022, %esi' ' movl $-1, %edi' ' xorl %ebp, %ebp' ' int $0x80' \
+        ' cmpl $-17, %eax' ' jne refused' \
+        ' movl $1, %eax' ' xorl %ebx, %ebx' ' int $0x80' \
+        'refused:' ' movl $1, %eax' ' movl $3, %ebx' ' int $0x80' |
+        as --32 -o "$WINE_PROBE.o" - 2>/dev/null &&
+        ld -m elf_i386 -o "$WINE_PROBE.new" "$WINE_PROBE.o" 2>/dev/null &&
+        mv "$WINE_PROBE.new" "$WINE_PROBE"
+    local built=$?
+    rm -f "$WINE_PROBE.o"
+    return $built
+}
+
+WINE_BINFMT=/proc/sys/fs/binfmt_misc
+# This project's own registration; any other entry for i386 programs is someone else's.
+WINE_BINFMT_ENTRY=tarvesco-i386
+# Who uses the registration: one file per running script, named by its process number. The
+# last one to leave removes it.
+WINE_BINFMT_USERS=/run/tarvesco-i386
+# i386 ELF executables, as QEMU registers them: the ELF class, data and version bytes and
+# e_machine 3, whatever the ABI bytes and e_type's high bit.
+WINE_BINFMT_MAGIC='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+WINE_BINFMT_MASK='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+
+# The enabled binfmt_misc entries that would take an i386 program, one name a line.
+wine_binfmt_i386_entries() {
+    local entry
+    for entry in "$WINE_BINFMT"/*; do
+        [ -f "$entry" ] || continue
+        case ${entry##*/} in register | status) continue ;; esac
+        grep -qx enabled "$entry" 2>/dev/null &&
+            grep -q '^magic 7f454c460101[0-9a-f]*0300$' "$entry" 2>/dev/null &&
+            echo "${entry##*/}"
+    done
+    return 0
+}
+
+# The QEMU version that runs the emulated 32-bit programs, or nothing.
+wine_qemu_version() {
+    local interpreter=/usr/bin/qemu-i386
+    local entry
+    entry=$(wine_binfmt_i386_entries | head -n 1)
+    [ -n "$entry" ] && interpreter=$(sed -n 's/^interpreter //p' "$WINE_BINFMT/$entry")
+    "$interpreter" --version 2>/dev/null | sed -n '1s/.*version \([0-9.]*\).*/\1/p'
+}
+
+# Says how the 32-bit programs run, for the line that each script prints before them.
+wine_32bit_way() {
+    wine_32bit_probe
+    case $WINE_32BIT in
+        native) echo "native" ;;
+        emulated) echo "emulated (QEMU $(wine_qemu_version) user-mode emulation)" ;;
+        *) echo "not run: $WINE_32BIT_WHY" ;;
+    esac
+}
+
+# 32-bit Windows programs need a way to run 32-bit x86 code and a 32-bit Wine: empty where both
+# are there, else why not.
 wine_32bit_reason() {
-    wine_kernel_probe
-    case $WINE_KERNEL_RUNS_32BIT in
-        unknown) echo "no 32-bit probe could be built to ask the kernel (binutils' as and ld)" ;;
-        no) echo "this machine's kernel does not execute 32-bit x86 programs" ;;
+    wine_32bit_probe
+    case $WINE_32BIT in
+        no) echo "$WINE_32BIT_WHY" ;;
         *)
-            if [ ! -x "$WINE32" ]; then
+            if [ "$WINE_32BIT" = emulated ] && [ -z "$(wine_binfmt_i386_entries)" ]; then
+                echo "the QEMU emulation of 32-bit programs was set up for this run but is" \
+                    "registered no more"
+            elif [ ! -x "$WINE32" ]; then
                 echo "no 32-bit Wine is installed ($WINE32: package wine32:i386, which" \
                     "scripts/test.sh windows installs)"
             fi
@@ -162,11 +268,23 @@ wine_32bit_reason() {
     esac
 }
 
-# Installs 32-bit Wine (dpkg's i386 architecture, package wine32) where the kernel executes
-# 32-bit programs; elsewhere installs nothing. Needs scripts/lib.sh.
+# Makes 32-bit Windows programs runnable for the rest of this script, where they can be: where
+# the kernel executes 32-bit code, installs 32-bit Wine; where it does not, first installs QEMU's
+# user-mode emulation from Debian 12's backports (bookworm's own 7.2 cannot run Wine) and
+# registers it for i386 programs unless an entry already takes them. wine_env_stop removes the
+# registration again once no other script of this project uses it. Never registers anything on
+# a machine that runs 32-bit code natively. Needs scripts/lib.sh.
 wine32_ensure() {
-    wine_kernel_probe
-    [ "$WINE_KERNEL_RUNS_32BIT" = yes ] || return 0
+    wine_32bit_probe
+    if [ "$WINE_32BIT" = no ] && [ "${WINE_KERNEL_REFUSES_32BIT:-}" = yes ]; then
+        if ! wine_emulation_start; then
+            WINE_32BIT_WHY="this machine's kernel does not execute 32-bit x86 programs, and $WINE_32BIT_WHY"
+        fi
+        export WINE_32BIT WINE_32BIT_WHY
+    elif [ "$WINE_32BIT" = emulated ]; then
+        wine_emulation_claim
+    fi
+    [ "$WINE_32BIT" = no ] && return 0
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         echo "Adding dpkg's i386 architecture, for 32-bit Wine"
         as_root dpkg --add-architecture i386
@@ -174,4 +292,70 @@ wine32_ensure() {
     # Multiarch wants the same version of a library for both architectures: installing it may
     # upgrade some 64-bit ones too.
     ensure_packages wine32:i386
+}
+
+# Sets WINE_32BIT to emulated, or fails with WINE_32BIT_WHY saying why it could not.
+wine_emulation_start() {
+    if [ "$(id -u)" -ne 0 ]; then
+        WINE_32BIT_WHY="registering QEMU's emulation for them needs root"
+        return 1
+    fi
+    if ! grep -qw binfmt_misc /proc/filesystems; then
+        WINE_32BIT_WHY="the kernel has no binfmt_misc to register QEMU's emulation with"
+        return 1
+    fi
+    if [ ! -f "$WINE_BINFMT/register" ] &&
+        ! mount -t binfmt_misc binfmt_misc "$WINE_BINFMT" 2>/dev/null; then
+        WINE_32BIT_WHY="binfmt_misc could not be mounted on $WINE_BINFMT"
+        return 1
+    fi
+    ensure_backport_packages qemu-user || {
+        WINE_32BIT_WHY="QEMU's user-mode emulation (qemu-user from bookworm-backports) could not be installed"
+        return 1
+    }
+    local code=0
+    /usr/bin/qemu-i386 "$WINE_PROBE" 2>/dev/null || code=$?
+    if [ $code -ne 0 ]; then
+        WINE_32BIT_WHY="QEMU $(/usr/bin/qemu-i386 --version | sed -n '1s/.*version \([0-9.]*\).*/\1/p')"
+        WINE_32BIT_WHY+=" cannot run 32-bit Wine: it does not honour MAP_FIXED_NOREPLACE"
+        WINE_32BIT_WHY+=" (probe exit code $code; Debian 12's own 7.2 does not, the 10.0 of its backports does)"
+        return 1
+    fi
+    WINE_32BIT=emulated
+    wine_emulation_claim
+}
+
+# Registers this project's entry for i386 programs, unless one takes them already, and counts
+# this script among its users.
+wine_emulation_claim() {
+    mkdir -p "$WINE_BINFMT_USERS"
+    (
+        flock 8
+        touch "$WINE_BINFMT_USERS/$$"
+        if [ -z "$(wine_binfmt_i386_entries)" ]; then
+            # F: the kernel opens the emulator now, so that it serves every later program.
+            printf ':%s:M::%s:%s:/usr/bin/qemu-i386:F' "$WINE_BINFMT_ENTRY" \
+                "$WINE_BINFMT_MAGIC" "$WINE_BINFMT_MASK" >"$WINE_BINFMT/register"
+            echo "Registered QEMU's emulation for i386 programs ($WINE_BINFMT/$WINE_BINFMT_ENTRY)," \
+                "until this run ends"
+        fi
+    ) 8>"$WINE_BINFMT_USERS.lock"
+}
+
+# This script no longer uses the registration; the last of its users removes it.
+wine_emulation_release() {
+    [ -f "$WINE_BINFMT_USERS/$$" ] || return 0
+    (
+        flock 8
+        rm -f "$WINE_BINFMT_USERS/$$"
+        local user
+        for user in "$WINE_BINFMT_USERS"/*; do
+            [ -e "$user" ] || continue
+            kill -0 "${user##*/}" 2>/dev/null || rm -f "$user"
+        done
+        if [ -z "$(ls -A "$WINE_BINFMT_USERS")" ] && [ -f "$WINE_BINFMT/$WINE_BINFMT_ENTRY" ]; then
+            echo -1 >"$WINE_BINFMT/$WINE_BINFMT_ENTRY"
+            echo "Removed QEMU's emulation for i386 programs ($WINE_BINFMT/$WINE_BINFMT_ENTRY)"
+        fi
+    ) 8>"$WINE_BINFMT_USERS.lock"
 }

@@ -5,7 +5,8 @@
 # Runs one Windows program of this project under Wine, in the project's prefix:
 #   scripts/wine-run.sh x86_64|i686 PROGRAM [ARGUMENT...]
 # CTest calls it for every test of the Windows builds. A 32-bit program where this machine
-# cannot execute 32-bit code is not run: one line says why, and the exit code is 77.
+# cannot run 32-bit code, natively or emulated, is not run: one line says why, and the exit
+# code is 77.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 
@@ -20,6 +21,11 @@ case $processor in
             exit 77
         fi
         loader=$WINE32
+        # Under emulation a 32-bit process runs some four times slower: the checks that guard
+        # against hangs allow for it (tests/acceptance/client.h).
+        if [ "$WINE_32BIT" = emulated ]; then
+            export TARVESCO_TIME_SCALE=${TARVESCO_TIME_SCALE:-4}
+        fi
         ;;
     *)
         echo "error: unknown processor $processor" >&2
