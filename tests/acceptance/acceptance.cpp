@@ -157,9 +157,10 @@ public:
 
 private:
     void guard() {
-        if (WaitForSingleObject(stop_, kWholeCheckMs) != WAIT_TIMEOUT) return;
+        const DWORD whole_ms = kWholeCheckMs * time_scale();
+        if (WaitForSingleObject(stop_, whole_ms) != WAIT_TIMEOUT) return;
         std::printf("FAIL: the checks did not end within %lu s: stopped\n",
-                    static_cast<unsigned long>(kWholeCheckMs / 1000));
+                    static_cast<unsigned long>(whole_ms / 1000));
         std::fflush(stdout);
         if (const HANDLE program = program_) TerminateProcess(program, 3);
         folder_.remove();
@@ -634,10 +635,10 @@ void check_one_second(const Window& window, const std::wstring& path) {
     std::snprintf(detail, sizeof detail, "%s; the click took %.3f s",
                   to_utf8(outcome.last_status()).c_str(), outcome.seconds);
     check(outcome.finished && !outcome.box && result && result->seconds >= 0.99 &&
-              result->seconds <= 1.10 && rate_fits(*result) && outcome.seconds < 3.0,
-          std::string("limit 1 s on 64 GiB + 6144 bytes: the run stops at the limit, 0.99 to "
-                      "1.10 s measured, under 3 s in all: ") +
-              detail,
+              result->seconds <= 1.10 && rate_fits(*result) && outcome.seconds < 3.0 * time_scale(),
+          "limit 1 s on 64 GiB + 6144 bytes: the run stops at the limit, 0.99 to 1.10 s "
+          "measured, under " +
+              std::to_string(3 * time_scale()) + " s in all: " + detail,
           describe(outcome));
 }
 

@@ -3,6 +3,8 @@
 
 #include "tests/acceptance/client.h"
 
+#include <cwchar>
+
 namespace acceptance {
 
 namespace {
@@ -118,8 +120,18 @@ std::string to_utf8(const std::wstring& text) {
     return utf8;
 }
 
+unsigned time_scale() {
+    static const unsigned scale = [] {
+        wchar_t text[8] = {};
+        const DWORD length = GetEnvironmentVariableW(L"TARVESCO_TIME_SCALE", text, 8);
+        const unsigned long value = length > 0 && length < 8 ? std::wcstoul(text, nullptr, 10) : 1;
+        return value >= 1 && value <= 20 ? static_cast<unsigned>(value) : 1U;
+    }();
+    return scale;
+}
+
 bool wait_until(const std::function<bool()>& done, DWORD timeout_ms) {
-    const ULONGLONG end = GetTickCount64() + timeout_ms;
+    const ULONGLONG end = GetTickCount64() + ULONGLONG{timeout_ms} * time_scale();
     for (;;) {
         if (done()) return true;
         if (GetTickCount64() >= end) return false;
@@ -163,7 +175,8 @@ HWND Program::wait_for_window(const wchar_t* caption, DWORD timeout_ms) const {
 }
 
 std::optional<DWORD> Program::wait_for_exit(DWORD timeout_ms) const {
-    if (process_ == nullptr || WaitForSingleObject(process_, timeout_ms) != WAIT_OBJECT_0)
+    if (process_ == nullptr ||
+        WaitForSingleObject(process_, timeout_ms * time_scale()) != WAIT_OBJECT_0)
         return std::nullopt;
     DWORD code = 0;
     if (!GetExitCodeProcess(process_, &code)) return std::nullopt;

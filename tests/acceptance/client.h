@@ -20,7 +20,13 @@ namespace acceptance {
 
 std::string to_utf8(const std::wstring& text);
 
-// Waits until `done` holds, looking every few milliseconds; whether it held within `timeout_ms`.
+// How many times longer than on a real processor things may take here: under QEMU's
+// emulation of a 32-bit processor every call of the program and of this check is translated.
+// TARVESCO_TIME_SCALE (1 to 20, 1 when unset) says so; every wait below allows for it.
+unsigned time_scale();
+
+// Waits until `done` holds, looking every few milliseconds; whether it held within `timeout_ms`
+// (times the time scale).
 bool wait_until(const std::function<bool()>& done, DWORD timeout_ms);
 
 // A program started as a separate process. Ended by force if it still runs when this goes.
