@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The Tarvesco developers
 # SPDX-License-Identifier: MIT
 
-# Checks that the release is reproducible: scripts/check-reproducible.sh [COMMIT]
+# Checks that the release is reproducible: scripts/check-reproducible.sh [--ci | COMMIT]
 # Builds every release artefact of COMMIT (HEAD when not given) twice, each time from a clean
 # clone of it: the Debian packages (binary, debug symbols, and the source package), both
 # Windows programs, both installers and both zips, with their SHA256SUMS. The
@@ -10,6 +10,9 @@
 # longer build path, another umask, time zone, locale and home, and a later time. The two sets
 # must be the same byte for byte; where they are not, diffoscope says how, and the check
 # fails. The work is done in build/reproducible/.
+# --ci takes the artefacts that CI's package checks built in this clean checkout of HEAD
+# (scripts/check-package.sh and scripts/check-windows-packages.sh --ci, the programs from the
+# ci-windows presets) as the first build, rather than building them a third time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -19,7 +22,16 @@ ensure_packages git diffoscope-minimal "${BUILD_PACKAGES[@]}" dpkg-dev file \
     "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGING_PACKAGES[@]}"
 ensure_locale es_ES.UTF-8
 
+reuse=no
+if [ "${1:-}" = --ci ]; then
+    reuse=yes
+    shift
+fi
 commit=$(git rev-parse --verify "${1:-HEAD}^{commit}")
+if [ $reuse = yes ] && [ -n "$(git status --porcelain)" ]; then
+    echo "error: --ci takes the package checks' artefacts only from a clean checkout" >&2
+    exit 2
+fi
 if [ -z "${1:-}" ] && [ -n "$(git status --porcelain --untracked-files=no)" ]; then
     echo "note: uncommitted changes are not part of the check, which builds $commit"
 fi
@@ -36,8 +48,7 @@ artefacts=(tarvesco.deb tarvesco-dbgsym.deb tarvesco.dsc tarvesco.tar.xz SHA256S
 # environment the caller set) and gathers the artefacts in $work/NAME/.
 build() {
     local name=$1 tree=$2
-    local out=$work/$name
-    mkdir -p "$(dirname "$tree")" "$out"
+    mkdir -p "$(dirname "$tree")"
     git clone --quiet --no-hardlinks "$PWD" "$tree"
     git -C "$tree" checkout --quiet --detach "$commit"
     local log=$work/$name.log
@@ -51,6 +62,15 @@ build() {
         return 1
     fi
     echo "$name: built in $((SECONDS - begun)) s"
+    gather "$name" "$tree" windows
+}
+
+# gather NAME TREE PRESETS: the artefacts built in TREE, the programs by the presets
+# PRESETS-x86 and PRESETS-x64, copied into $work/NAME/ under the names they are compared by.
+gather() {
+    local name=$1 tree=$2 presets=$3
+    local out=$work/$name
+    mkdir -p "$out"
     local debian=$tree/build/debian
     cp "$debian"/tarvesco_*.deb "$out/tarvesco.deb"
     cp "$debian"/tarvesco-dbgsym_*.deb "$out/tarvesco-dbgsym.deb"
@@ -59,7 +79,7 @@ build() {
     cp "$debian/SHA256SUMS" "$out/SHA256SUMS-deb"
     local arch
     for arch in x86 x64; do
-        cp "$tree/build/windows-$arch/app/tarvesco.exe" "$out/windows-$arch-tarvesco.exe"
+        cp "$tree/build/$presets-$arch/app/tarvesco.exe" "$out/windows-$arch-tarvesco.exe"
         local kind
         for kind in msi zip; do
             cp "$tree"/build/windows-package/Tarvesco-*-"$arch.$kind" "$out/Tarvesco-$arch.$kind"
@@ -68,12 +88,17 @@ build() {
     cp "$tree/build/windows-package/SHA256SUMS" "$out/SHA256SUMS-windows"
 }
 
-# The first build as a developer would run it; SOURCE_DATE_EPOCH is left for the scripts to set.
+# Each build as a developer would run it: SOURCE_DATE_EPOCH is left for the scripts to set.
 unset SOURCE_DATE_EPOCH
-(umask 0022
- export TZ=GMT+12 LC_ALL=C.UTF-8 HOME=$work/home-first
- mkdir -p "$HOME"
- build first "$work/first/tarvesco")
+if [ $reuse = yes ]; then
+    echo "first: the artefacts of CI's package checks in $PWD/build"
+    gather first "$PWD" ci-windows
+else
+    (umask 0022
+     export TZ=GMT+12 LC_ALL=C.UTF-8 HOME=$work/home-first
+     mkdir -p "$HOME"
+     build first "$work/first/tarvesco")
+fi
 # The second elsewhere, deeper, with the other settings a build must not depend on.
 (umask 0077
  export TZ=GMT-14 LC_ALL=es_ES.UTF-8 LANG=es_ES.UTF-8 HOME=$work/home-second
