@@ -91,6 +91,7 @@ same_licence() {
 }
 
 echo "== installer tables"
+declare -A upgrade_codes
 for arch in x86 x64; do
     msi=$packages/Tarvesco-$version-$arch.msi
     echo "$arch:"
@@ -126,7 +127,7 @@ for arch in x86 x64; do
     expect "icon of the shortcut and of the entry" "$(msi_rows "$msi" Icon | cut -f 1)" \
         "$(msi_property "$msi" ARPPRODUCTICON)"
     upgrade_code=$(msi_property "$msi" UpgradeCode)
-    eval "upgrade_code_$arch=\$upgrade_code"
+    upgrade_codes[$arch]=$upgrade_code
     expect "upgrades" \
         "$(msi_rows "$msi" Upgrade | grep -F "$upgrade_code" | cut -f 2,3,5,7 | sort | tr '\n' ' ')" \
         "0.0.0	$version	768	OLDER_OR_SAME_FOUND $version		2	NEWER_FOUND "
@@ -138,7 +139,7 @@ for arch in x86 x64; do
     same_licence "LICENCIA.txt in the cabinet" "$(find "$work/extracted-$arch" -name LICENCIA.txt)"
 done
 expect "upgrade codes of the two architectures" \
-    "$([ "$upgrade_code_x86" != "$upgrade_code_x64" ] && echo different)" different
+    "$([ "${upgrade_codes[x86]}" != "${upgrade_codes[x64]}" ] && echo different)" different
 
 program_of() {
     find "$work/extracted-$1" -name tarvesco.exe | head -n 1
@@ -204,32 +205,10 @@ drive_files() {
         -print | grep -vx './windows/Installer' | sort)
 }
 # The Add or Remove Programs entries named Tarvesco in the registry's 64-bit and 32-bit views,
-# one a line:
+# one a line, as the probe reads them:
 # view|product code|DisplayVersion|Publisher|InstallLocation|Comments|Size|NoModify
 arp_entries() {
-    local view
-    for view in 64-bit 32-bit; do
-        local key=HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall
-        [ $view = 32-bit ] && key=HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall
-        "$WINE64" reg query "$key" /s 2>/dev/null | tr -d '\r' | iconv -f CP437 -t UTF-8 |
-            awk -v view=$view '
-                function flush() {
-                    if (values["DisplayName"] == "Tarvesco")
-                        print view "|" code "|" values["DisplayVersion"] "|" values["Publisher"] "|" \
-                              values["InstallLocation"] "|" values["Comments"] "|" values["Size"] "|" \
-                              values["NoModify"]
-                    delete values
-                }
-                /^HKEY_/ { flush(); code = $0; sub(/.*\\/, "", code); next }
-                /^    / {
-                    line = substr($0, 5)
-                    name = line; sub(/    .*/, "", name)
-                    rest = substr(line, length(name) + 5)
-                    value = rest; sub(/^[A-Z_]+(    |$)/, "", value)
-                    values[name] = value
-                }
-                END { flush() }'
-    done
+    probe entries Tarvesco | sed -n 's/^Entry=//p'
 }
 # msiexec ARGUMENT...: its exit code, Wine's (the low byte of Windows Installer's).
 msiexec() {
@@ -300,14 +279,9 @@ check_installed() {
     expect "entry's comment" "$comments" \
         "Mide a qué velocidad se lee un fichero de forma secuencial"
     expect "entry's size in KB" "$size" $((($(du -cb "$drive/$folder"/* | tail -n 1 | cut -f 1) + 1023) / 1024))
-    expect "entry without Change" "$no_modify" 0x1
-    local products icon_file
-    products=$("$WINE64" reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/null |
-        tr -d '\r')
-    icon_file=$(awk '/^HKEY_/ { icon = ""; name = "" }
-                     /ProductIcon/ { icon = $3 }
-                     /ProductName/ { name = $3 }
-                     name == "Tarvesco" && icon != "" { print icon; exit }' <<<"$products")
+    expect "entry without Change" "$no_modify" 1
+    local icon_file
+    icon_file=$(fact ProductIcon "$(probe product-icon Tarvesco)")
     expect "entry's icon" "$([ -n "$icon_file" ] && [ -f "$(unix_path "$icon_file")" ] && echo present)" \
         present
     INSTALLED_CODE=$code
@@ -355,7 +329,7 @@ for arch in x86 x64; do
     [ $arch = x86 ] && not_started=$(wine_32bit_reason)
     if [ -z "$not_started" ]; then
         way=
-        [ $arch = x86 ] && way=" ($(wine_32bit_way))"
+        [ $arch = x86 ] && way=", $(wine_32bit_way)"
         echo "== $arch: the installed program starts and shows its window$way"
         window=$(probe start "$folder\\tarvesco.exe" Tarvesco 30000)
         echo "$window" | sed 's/^/  /'

@@ -5,6 +5,11 @@
 // scripts/check-windows-packages.sh. Prints one "name=value" line per fact, in UTF-8:
 //   probe resources PROGRAM          the version information and the first icon group
 //   probe shortcut LINK              where a shortcut points, its folder, text and icon
+//   probe entries NAME               the Add or Remove Programs entries called NAME, in the
+//                                    registry's 64-bit and 32-bit views, one "Entry" each:
+//                                    view|product code|DisplayVersion|Publisher|
+//                                    InstallLocation|Comments|Size|NoModify
+//   probe product-icon NAME          the icon Windows Installer keeps for the product NAME
 //   probe start PROGRAM CAPTION MS   starts the program, waits up to MS milliseconds for its
 //                                    top-level window CAPTION, closes it as the Close button
 //                                    does, and reports the exit code
@@ -17,6 +22,7 @@
 #include <shobjidl.h>
 
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -240,14 +246,83 @@ int start(const std::wstring& program, const std::wstring& caption, DWORD limit)
     return 0;
 }
 
+// A value of a registry key as text: strings as they are, numbers in decimal; empty when absent.
+std::wstring value_of(HKEY key, const wchar_t* name) {
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return {};
+    std::vector<BYTE> data(size + sizeof(wchar_t));
+    if (RegQueryValueExW(key, name, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) return {};
+    if (type == REG_DWORD && size == sizeof(DWORD)) {
+        DWORD number = 0;
+        std::memcpy(&number, data.data(), sizeof number);
+        return std::to_wstring(number);
+    }
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return {};
+    std::wstring text(size / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
+    return text.substr(0, text.find(L'\0'));
+}
+
+// Calls `found` with each subkey of `path` (in the registry view `view`) whose value `name_value`
+// is `name`, and its own name.
+template <typename Found>
+void each_subkey_named(const wchar_t* path, REGSAM view, const wchar_t* name_value,
+                       const std::wstring& name, Found found) {
+    HKEY parent = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ | view, &parent) != ERROR_SUCCESS)
+        return;
+    wchar_t subkey[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = 256;
+        if (RegEnumKeyExW(parent, index, subkey, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(parent, subkey, 0, KEY_READ | view, &key) != ERROR_SUCCESS) continue;
+        if (value_of(key, name_value) == name) found(key, std::wstring(subkey));
+        RegCloseKey(key);
+    }
+    RegCloseKey(parent);
+}
+
+// The Add or Remove Programs entries called `name`, in the registry's 64-bit and 32-bit views.
+int entries(const std::wstring& name) {
+    for (const auto& [view, label] :
+         {std::pair{KEY_WOW64_64KEY, L"64-bit"}, std::pair{KEY_WOW64_32KEY, L"32-bit"}}) {
+        each_subkey_named(
+            L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", view, L"DisplayName", name,
+            [&](HKEY key, const std::wstring& code) {
+                std::wstring line = std::wstring(label) + L"|" + code;
+                for (const wchar_t* value : {L"DisplayVersion", L"Publisher", L"InstallLocation",
+                                             L"Comments", L"Size", L"NoModify"})
+                    line += L"|" + value_of(key, value);
+                fact(L"Entry", line);
+            });
+    }
+    return 0;
+}
+
+// The icon that Windows Installer keeps for the installed product called `name`.
+int product_icon(const std::wstring& name) {
+    each_subkey_named(
+        L"Software\\Classes\\Installer\\Products", KEY_WOW64_64KEY, L"ProductName", name,
+        [](HKEY key, const std::wstring&) { fact(L"ProductIcon", value_of(key, L"ProductIcon")); });
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"resources" && argc == 3) return resources(argv[2]);
     if (command == L"shortcut" && argc == 3) return shortcut(argv[2]);
+    if (command == L"entries" && argc == 3) return entries(argv[2]);
+    if (command == L"product-icon" && argc == 3) return product_icon(argv[2]);
     if (command == L"start" && argc == 5) {
         return start(argv[2], argv[3], static_cast<DWORD>(std::wcstoul(argv[4], nullptr, 10)));
     }
-    return fail(L"usage: probe resources PROGRAM | shortcut LINK | start PROGRAM CAPTION MS");
+    return fail(
+        L"usage: probe resources PROGRAM | shortcut LINK | entries NAME | product-icon NAME | "
+        L"start PROGRAM CAPTION MS");
 }
