@@ -188,7 +188,8 @@ bool Centring::nativeEventFilter(const QByteArray& type, void* message, qintptr*
 void Centring::stop_watching() {
     if (!watching_) return;
     watching_ = false;
-    QCoreApplication::instance()->removeNativeEventFilter(this);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeNativeEventFilter(this);
 }
 
 }  // namespace toolkit::qt
