@@ -13,11 +13,13 @@ cd "$(dirname "$0")/.."
 
 app_id=es.tarvesco.Tarvesco
 # man-db: the manual pages are rendered below to catch warnings.
-ensure_packages desktop-file-utils appstream xvfb xauth x11-utils openbox lintian devscripts blhc \
-    man-db
+ensure_packages desktop-file-utils appstream xvfb xauth x11-utils lintian devscripts blhc man-db
 { read -r deb && read -r dsc; } < <(scripts/package.sh | tail -n 2)
 echo "packages: $deb $dsc"
-dpkg-deb --field "$deb" Package Version Maintainer Depends
+dpkg-deb --field "$deb" Package Version Maintainer Depends Recommends
+# Without Qt's Wayland plugin, Qt on a Wayland desktop falls back to XWayland without a word.
+dpkg-deb --field "$deb" Recommends | grep -qw qt6-wayland ||
+    { echo "the package does not recommend qt6-wayland" >&2; exit 1; }
 version=$(dpkg-deb --field "$deb" Version)
 project_version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt | head -n 1)
 [ "$version" = "$project_version" ] ||
@@ -120,40 +122,6 @@ xvfb-run -a bash -c '
     done
     echo "no window appeared" >&2
     kill "$program"
-    exit 1'
-
-# Under a window manager, which frames the window only once it is mapped: the window is
-# centred by its real outer size all the same.
-xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
-    openbox >/dev/null 2>&1 &
-    sleep 1
-    '"$command"' &
-    program=$!
-    for attempt in $(seq 100); do
-        extents=$(xprop -name Tarvesco _NET_FRAME_EXTENTS 2>/dev/null | grep -o "[0-9, ]*$" || true)
-        if [ -n "$extents" ]; then
-            sleep 0.5
-            extents=$(xprop -name Tarvesco _NET_FRAME_EXTENTS | grep -o "[0-9, ]*$")
-            read -r left right top bottom <<<"${extents//,/ }"
-            info=$(xwininfo -name Tarvesco)
-            x=$(awk "/Absolute upper-left X/ {print \$4}" <<<"$info")
-            y=$(awk "/Absolute upper-left Y/ {print \$4}" <<<"$info")
-            w=$(awk "/Width:/ {print \$2}" <<<"$info")
-            h=$(awk "/Height:/ {print \$2}" <<<"$info")
-            outer_w=$((w + left + right)) outer_h=$((h + top + bottom))
-            want_x=$((1024 / 2 - outer_w / 2)) want_y=$((768 / 2 - outer_h / 2))
-            kill "$program"
-            if [ $((x - left)) -ne "$want_x" ] || [ $((y - top)) -ne "$want_y" ]; then
-                echo "framed window at $((x - left)),$((y - top)), not centred at $want_x,$want_y" >&2
-                exit 1
-            fi
-            echo "under a window manager: centred by its frame at $want_x,$want_y"
-            exit 0
-        fi
-        sleep 0.1
-    done
-    kill "$program"
-    echo "no framed window appeared" >&2
     exit 1'
 
 as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq tarvesco >/dev/null

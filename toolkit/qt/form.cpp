@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "toolkit/qt/accessibility.h"
+#include "toolkit/qt/centring.h"
 #include "toolkit/qt/edit_field.h"
 #include "toolkit/qt/native.h"
 #include "toolkit/qt/push_button.h"
@@ -68,59 +68,11 @@ QMargins frame_margins(QWidget& window) {
     return window.windowHandle()->frameMargins();
 }
 
-QSize outer_size(QWidget& window) { return window.size().grownBy(frame_margins(window)); }
-
-// Places the window centred on the screen by its outer size as known now, and keeps it there.
-void centre(TForm::Native& form) {
-    const QSize outer = outer_size(*form.window);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const Bounds centre = centred(screen.width(), screen.height(), outer.width(), outer.height());
-    form.centred_for = outer;
-    form.centred_at = QPoint(centre.left, centre.top);
-    form.centre_reached = false;
-    form.placings_left = 3;
-    form.window->move(form.centred_at);
-}
-
-// Keeps a centred window centred when its frame turns out other than assumed, which a window
-// manager reports only once it has framed the window, until the window moves otherwise.
-class FrameWatch : public QObject {
-public:
-    explicit FrameWatch(TForm::Native& form) : QObject(form.window.get()), form_(form) {
-        form.window->installEventFilter(this);
-    }
-
-protected:
-    // The frame arrives with no event of its own on some platforms (on X11 the window just
-    // stands elsewhere, before its first paint), so every event of the window checks it.
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (!form_.centred_for || form_.window->windowHandle() == nullptr) return false;
-        if (outer_size(*form_.window) != *form_.centred_for) {
-            centre(form_);
-        } else if (event->type() == QEvent::Move) {
-            if (form_.window->pos() == form_.centred_at) {
-                form_.centre_reached = true;
-            } else if (form_.centre_reached) {
-                form_.centred_for.reset();  // moved by the user: it stays where it was put
-            } else if (form_.placings_left > 0) {
-                --form_.placings_left;
-                form_.window->move(form_.centred_at);
-            }
-        }
-        return false;
-    }
-
-private:
-    TForm::Native& form_;
-};
-
 }  // namespace
 
 TForm::TForm() : TComponent("") {}
 
 TForm::~TForm() {
-    // The frame watch reads the form's state, which goes before the window does.
-    if (native_) delete native_->frame_watch;
     // The widgets go first: their signals reach into the components.
     native_.reset();
     components_.clear();
@@ -144,11 +96,11 @@ int TForm::height() const {
 // For a window, Qt places the frame's top-left corner. The program's own placing ends any
 // centring.
 void TForm::set_left(int left) {
-    native_->centred_for.reset();
+    if (native_->centring) native_->centring->stop();
     native_->window->move(left, native_->window->pos().y());
 }
 void TForm::set_top(int top) {
-    native_->centred_for.reset();
+    if (native_->centring) native_->centring->stop();
     native_->window->move(native_->window->pos().x(), top);
 }
 
@@ -156,7 +108,12 @@ int TForm::client_width() const { return native_->window->width(); }
 int TForm::client_height() const { return native_->window->height(); }
 int TForm::pixels_per_inch() const { return native_->pixels_per_inch; }
 
-void TForm::show() { native_->window->show(); }
+void TForm::show() {
+    if (native_->centring)
+        native_->centring->show();
+    else
+        native_->window->show();
+}
 void TForm::close() { native_->window->close(); }
 
 void TForm::build_window(const WindowDesign& design) {
@@ -188,14 +145,12 @@ void TForm::build_window(const WindowDesign& design) {
     window->setFixedSize(
         mul_div(design.client_width, native_->scale_numerator, native_->scale_denominator),
         mul_div(design.client_height, native_->scale_numerator, native_->scale_denominator));
-    window->move(design.left, design.top);
+    if (design.position == WindowPosition::Designed) window->move(design.left, design.top);
     if (!design.icon.empty()) QApplication::setWindowIcon(QIcon(pixmap_from(design.icon, "ICO")));
     window->winId();  // so that the frame is known where the platform knows it before showing
     native_->window = std::move(window);
-    if (design.position == WindowPosition::ScreenCentre) {
-        centre(*native_);
-        native_->frame_watch = new FrameWatch(*native_);  // a child of the window
-    }
+    if (design.position == WindowPosition::ScreenCentre)
+        native_->centring = new qt::Centring(*native_->window);  // a child of the window
 }
 
 namespace {

@@ -7,12 +7,9 @@
 // drive the real widgets.
 
 #include <QFont>
-#include <QPoint>
-#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +18,10 @@
 
 namespace toolkit {
 
+namespace qt {
+class Centring;
+}
+
 struct TControl::Native {
     QWidget* widget = nullptr;  // owned by the form's window
     bool auto_size = false;     // labels
@@ -28,17 +29,9 @@ struct TControl::Native {
 
 struct TForm::Native {
     std::unique_ptr<QWidget> window;
-    // While the window keeps to the centre of the screen: the outer size it was centred for,
-    // and where that put it. A window manager that frames it otherwise than assumed makes it
-    // centred again for the real size; a move the form did not make (the user's) ends it.
-    std::optional<QSize> centred_for;
-    QPoint centred_at;
-    // Whether the window has stood there since: until then a move reports one of the window
-    // system's placings, not the user's, and the window is put back (a few times at most, in
-    // case the window manager will not have it there).
-    bool centre_reached = false;
-    int placings_left = 0;
-    QObject* frame_watch = nullptr;  // what keeps it centred; a child of the window
+    // What places a window centred on the screen, until it is first shown; a child of the
+    // window. None: the window stands where it was designed.
+    qt::Centring* centring = nullptr;
     int pixels_per_inch = 96;
     // The layout's scale factor: the form font's text height on this screen over the designed.
     int scale_numerator = 1;
