@@ -30,9 +30,10 @@ ensure_packages() {
         "${missing[@]}"
 }
 
-# What building the program, its tests and its benchmarks needs on Linux.
+# What building the program, its tests and its benchmarks needs on Linux (appstream: the
+# metainfo's release notes are made from NEWS.md by appstreamcli).
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libxcb1-dev
-                fonts-liberation xvfb xauth x11-utils openbox)
+                fonts-liberation xvfb xauth x11-utils openbox appstream)
 
 # What building the Windows programs and running their tests under Wine needs: the MinGW-w64
 # compilers with POSIX threads, GoogleTest's sources to build for Windows, 64-bit Wine, and
