@@ -79,6 +79,7 @@ endfunction()
 derived_uuid(product_code "product ${ARCH} ${VERSION}")
 derived_uuid(program_component "component ${ARCH} Program")
 derived_uuid(licence_component "component ${ARCH} Licence")
+derived_uuid(notices_component "component ${ARCH} Notices")
 
 string(ASCII 239 187 191 utf8_bom)
 
@@ -101,7 +102,11 @@ file(COPY_FILE ${here}/tarvesco.ico ${staging}/tarvesco.ico)
 # The licence, under a name that Spanish readers look for, beside the program.
 file(READ ${source_root}/LICENSE text)
 write_for_notepad("${text}" ${staging}/LICENCIA.txt)
-set(installed tarvesco.exe LICENCIA.txt)
+# The notices of what the program links statically (winpthreads, GCC's runtime libraries),
+# which their licences ask to go with every copy.
+file(READ ${here}/TERCEROS.txt text)
+write_for_notepad("${text}" ${staging}/TERCEROS.txt)
+set(installed tarvesco.exe LICENCIA.txt TERCEROS.txt)
 
 if(ARCH STREQUAL x64)
     set(ARCH_NAME "64 bits")
@@ -133,7 +138,7 @@ endforeach()
 set(msi ${staging}/${name}.msi)
 run(${at_epoch} ${WIXL} --arch ${ARCH} -D Version=${VERSION} -D Arch=${ARCH}
     -D ProductCode=${product_code} -D ProgramComponent=${program_component}
-    -D LicenceComponent=${licence_component}
+    -D LicenceComponent=${licence_component} -D NoticesComponent=${notices_component}
     -D SizeKB=${size_kb} -o ${msi} ${here}/tarvesco.wxs)
 
 # What wixl cannot say, set in the database it wrote:
