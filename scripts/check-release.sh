@@ -37,7 +37,7 @@ case ${1:-} in
 esac
 
 ensure_packages openssl gnupg gpgv msitools appstream wine64 xvfb binutils \
-    g++-mingw-w64-x86-64-posix python3-yaml python3-jsonschema
+    g++-mingw-w64-x86-64-posix python3-yaml python3-jsonschema softhsm2 libengine-pkcs11-openssl
 
 keys=$(mktemp -d)
 work=$PWD/build/release-check
@@ -82,6 +82,28 @@ make_ca tsa-ca
 make_certificate tsa tsa-ca timeStamping
 cat "$keys/tsa.pem" "$keys/tsa-ca.pem" >"$keys/tsa-chain.pem"
 openssl rand -hex 16 >"$keys/password"
+# The same key on a token, as a real release keeps it: SoftHSM's, in a folder of its own.
+export SOFTHSM2_CONF=$keys/softhsm2.conf
+mkdir "$keys/tokens"
+printf '%s\n' "directories.tokendir = $keys/tokens" 'objectstore.backend = file' >"$SOFTHSM2_CONF"
+openssl rand -hex 8 >"$keys/pin"
+openssl rand -hex 8 >"$keys/so-pin"
+openssl pkcs8 -topk8 -nocrypt -in "$keys/signer.key" -out "$keys/signer.pk8"
+# softhsm2-util asks for the PINs on a terminal, or takes them on its command line: here they
+# are typed, by a builtin, into the terminal that script(1) gives it; what it echoes is not kept.
+# pins FILE...: each file's line, twice (asked, then asked again).
+pins() {
+    local file line
+    for file in "$@"; do
+        read -r line <"$file"
+        printf '%s\n%s\n' "$line" "$line"
+    done
+}
+pins "$keys/so-pin" "$keys/pin" |
+    script -qec "softhsm2-util --init-token --free --label tarvesco-test" /dev/null >/dev/null
+pins "$keys/pin" | timeout 60 script -qec "softhsm2-util --import '$keys/signer.pk8' \
+    --token tarvesco-test --label signer --id 01" /dev/null >/dev/null
+cat "$keys/signer.pem" "$keys/ca.pem" >"$keys/signer-chain.pem"
 openssl pkcs12 -export -inkey "$keys/signer.key" -in "$keys/signer.pem" -certfile "$keys/ca.pem" \
     -passout "file:$keys/password" -out "$keys/signer.p12"
 export GNUPGHOME=$keys/gnupg
@@ -103,19 +125,45 @@ else
     fail "scripts/release.sh without keys said: $message"
 fi
 
-echo "== the signed release"
-release_started=$SECONDS
-if ! release=$(TARVESCO_GPG_KEY=$fingerprint TARVESCO_SIGN_PKCS12=$keys/signer.p12 \
-    TARVESCO_SIGN_PKCS12_PASSWORD_FILE=$keys/password \
-    TARVESCO_TEST_TSA_CERTS=$keys/tsa-chain.pem TARVESCO_TEST_TSA_KEY=$keys/tsa.key \
-    scripts/release.sh "${prebuilt[@]}" 2>"$work/release.log" | tail -n 1); then
-    tail -n 40 "$work/release.log" >&2
-    echo "error: scripts/release.sh failed; its log is $work/release.log" >&2
-    exit 1
-fi
-grep -E '^Authenticode:' "$work/release.log" || true
-echo "  release made in $((SECONDS - release_started)) s: $release"
+# release NAME SETTING...: the release made with these settings and the test time stamps.
+release() {
+    local name=$1
+    shift
+    local begun=$SECONDS
+    # export, a shell builtin: the settings, a password among them, go on no command line.
+    if ! release=$(export "$@" TARVESCO_GPG_KEY="$fingerprint" \
+        TARVESCO_TEST_TSA_CERTS="$keys/tsa-chain.pem" TARVESCO_TEST_TSA_KEY="$keys/tsa.key" &&
+        scripts/release.sh "${prebuilt[@]}" 2>"$work/release-$name.log" | tail -n 1) ||
+        [ ! -d "$release" ]; then
+        tail -n 40 "$work/release-$name.log" >&2
+        echo "error: scripts/release.sh failed; its log is $work/release-$name.log" >&2
+        exit 1
+    fi
+    grep -E '^Authenticode:' "$work/release-$name.log" | sed 's/^/  /' || true
+    echo "  release made in $((SECONDS - begun)) s: $release"
+}
+# verify FILE: osslsigncode's verdict against the throwaway authorities.
+verify() {
+    osslsigncode verify -in "$1" -CAfile "$keys/ca.pem" -TSA-CAfile "$keys/tsa-ca.pem" \
+        >"$work/verify.log" 2>&1
+}
+
+echo "== a signed release, the Authenticode key on a PKCS#11 token"
+release token TARVESCO_SIGN_PKCS11_MODULE=/usr/lib/softhsm/libsofthsm2.so \
+    TARVESCO_SIGN_PKCS11_KEY=01 TARVESCO_SIGN_PKCS11_CERT="$keys/signer-chain.pem" \
+    TARVESCO_SIGN_PKCS11_PIN_FILE="$keys/pin"
 version=$(basename "$release")
+for file in "$release"/Tarvesco-*.msi; do
+    if verify "$file" && grep -q 'Subject: /CN=Tarvesco test signer' "$work/verify.log"; then
+        ok "$(basename "$file"), signed on the token, verified"
+    else
+        fail "$(basename "$file"), signed on the token: $(tail -n 5 "$work/verify.log")"
+    fi
+done
+
+echo "== a signed release, the Authenticode key in a PKCS#12 file, its password in the environment"
+release pkcs12 TARVESCO_SIGN_PKCS12="$keys/signer.p12" \
+    TARVESCO_SIGN_PKCS12_PASSWORD="$(cat "$keys/password")"
 ls -l "$release" | tail -n +2 | sed 's/^/  /'
 
 echo "== checksums and their signature"
@@ -142,11 +190,6 @@ done
 grep -q ' NEWS.md$' "$release/SHA256SUMS" || fail "no release notes in SHA256SUMS"
 grep -q '^SPDXVersion: SPDX-2' "$release/tarvesco-$version.spdx" || fail "the SBOM is not SPDX"
 
-# verify FILE: osslsigncode's verdict against the throwaway authorities.
-verify() {
-    osslsigncode verify -in "$1" -CAfile "$keys/ca.pem" -TSA-CAfile "$keys/tsa-ca.pem" \
-        >"$work/verify.log" 2>&1
-}
 echo "== Authenticode signatures"
 for arch in x86 x64; do
     mkdir -p "$work/$arch/zip" "$work/$arch/msi" "$work/$arch/unsigned"
@@ -189,10 +232,11 @@ for arch in x86 x64; do
         byte=$((($(od -An -tu1 -j $offset -N 1 "$file") + 1) % 256))
         # shellcheck disable=SC2059 # the byte, written as an octal escape
         printf "\\$(printf '%03o' $byte)" | dd of="$tampered" bs=1 seek=$offset conv=notrunc status=none
+        [ "${file##*.}" = msi ] && what=installer || what=program
         if verify "$tampered"; then
-            fail "$arch: a changed ${file##*.} still verifies"
+            fail "$arch: the $what changed after signing still verifies"
         else
-            ok "$arch: a ${file##*.} changed after signing fails verify"
+            ok "$arch: the $what changed after signing fails verify"
         fi
     done
 
@@ -285,7 +329,11 @@ grep -q "<release type=\"stable\" version=\"$version\" date=\"$(date -u -d "$(dp
 echo "== under Wine: the signed installers install, the signed programs start"
 x86_64-w64-mingw32-g++-posix -std=c++20 -municode -static -O2 -Wall -Wextra -Wpedantic -Werror \
     -o "$work/probe.exe" packaging/windows/tests/probe.cpp -lole32 -luuid -lversion
+# The Windows package check's prefix, where CI has just made it (every install there was
+# removed again), else one of this check's own.
 export WINEPREFIX=$work/prefix
+[ -f "$root/build/windows-package-check/prefix/system.reg" ] &&
+    WINEPREFIX=$root/build/windows-package-check/prefix
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 . scripts/wine-env.sh
 (wine32_ensure)

@@ -172,6 +172,15 @@ for file in "${debian_files[@]}"; do
     cp "$debian/$file" "$out/"
 done
 
+# secret_file TEXT: a file only this user reads, holding TEXT (written by a builtin, so that it
+# shows in no process list), for osslsigncode, which reads passwords from files; removed at exit.
+secrets=$(mktemp -d)
+trap 'rm -rf "$secrets"' EXIT
+secret_file() {
+    (umask 077 && printf '%s' "$1" >"$secrets/secret")
+    echo "$secrets/secret"
+}
+
 # authenticode IN OUT: signs with SHA-256, the program's name and homepage, and a time stamp.
 authenticode() {
     local key=() timestamp=()
@@ -181,13 +190,12 @@ authenticode() {
         if [ -n "${TARVESCO_SIGN_PKCS11_PIN_FILE:-}" ]; then
             key+=(-readpass "$TARVESCO_SIGN_PKCS11_PIN_FILE")
         elif [ -n "${TARVESCO_SIGN_PKCS11_PIN:-}" ]; then
-            key+=(-readpass <(printf '%s' "$TARVESCO_SIGN_PKCS11_PIN"))
+            key+=(-readpass "$(secret_file "$TARVESCO_SIGN_PKCS11_PIN")")
         fi
     elif [ -n "${TARVESCO_SIGN_PKCS12_PASSWORD_FILE:-}" ]; then
         key=(-pkcs12 "$TARVESCO_SIGN_PKCS12" -readpass "$TARVESCO_SIGN_PKCS12_PASSWORD_FILE")
     else
-        # Read from a pipe, so that the password shows in no process list.
-        key=(-pkcs12 "$TARVESCO_SIGN_PKCS12" -readpass <(printf '%s' "$TARVESCO_SIGN_PKCS12_PASSWORD"))
+        key=(-pkcs12 "$TARVESCO_SIGN_PKCS12" -readpass "$(secret_file "$TARVESCO_SIGN_PKCS12_PASSWORD")")
     fi
     if [ -n "${TARVESCO_TIMESTAMP_URL:-}" ]; then
         timestamp=(-ts "$TARVESCO_TIMESTAMP_URL")

@@ -232,8 +232,10 @@ def check(folder, manifests):
             entry = document.get("architecture", {}).get(bits)
             if not isinstance(entry, dict):
                 problems.append(f"scoop tarvesco.json: no architecture {bits}")
+            elif "url" not in entry or "hash" not in entry:
+                problems.append(f"scoop tarvesco.json: architecture {bits} has no url or no hash")
             else:
-                same_hash(f"scoop {bits}", entry.get("url", ""), entry.get("hash"))
+                same_hash(f"scoop {bits}", entry["url"], entry["hash"])
 
     for problem in problems:
         print(f"manifest: {problem}", file=sys.stderr)
