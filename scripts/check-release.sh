@@ -131,6 +131,7 @@ release() {
     shift
     local begun=$SECONDS
     # export, a shell builtin: the settings, a password among them, go on no command line.
+    # shellcheck disable=SC2163 # the words are NAME=VALUE assignments to export
     if ! release=$(export "$@" TARVESCO_GPG_KEY="$fingerprint" \
         TARVESCO_TEST_TSA_CERTS="$keys/tsa-chain.pem" TARVESCO_TEST_TSA_KEY="$keys/tsa.key" &&
         scripts/release.sh "${prebuilt[@]}" 2>"$work/release-$name.log" | tail -n 1) ||
@@ -215,8 +216,9 @@ for arch in x86 x64; do
     cmp -s "$work/$arch/zip/tarvesco.exe" "$(find "$work/$arch/msi" -name tarvesco.exe)" ||
         fail "$arch: the installer's and the zip's programs differ"
     for notice in LICENCIA.txt TERCEROS.txt; do
-        [ -f "$work/$arch/zip/$notice" ] && [ -n "$(find "$work/$arch/msi" -name "$notice")" ] ||
+        if [ ! -f "$work/$arch/zip/$notice" ] || [ -z "$(find "$work/$arch/msi" -name "$notice")" ]; then
             fail "$arch: $notice is not in both the installer and the zip"
+        fi
     done
 
     # Changed after signing: one byte in the middle of the program's code, one in the
@@ -367,7 +369,11 @@ for arch in x64 x86; do
     fi
     code=0
     "$WINE64" msiexec /x "$msi" /qn </dev/null >/dev/null 2>&1 || code=$?
-    [ $code = 0 ] && ok "$arch: uninstalled" || fail "$arch: msiexec /x gave $code"
+    if [ $code = 0 ]; then
+        ok "$arch: uninstalled"
+    else
+        fail "$arch: msiexec /x gave $code"
+    fi
 done
 wine_env_stop
 
