@@ -79,7 +79,7 @@ echo "Checking the Windows packages of Tarvesco $version in $packages"
 
 # What each installer must install, and the program itself, taken out of it.
 expected_files() {
-    printf '%s\n' LICENCIA.txt tarvesco.exe
+    printf '%s\n' LICENCIA.txt TERCEROS.txt tarvesco.exe
 }
 # same_licence WHERE FILE
 same_licence() {
@@ -389,6 +389,8 @@ for arch in x86 x64; do
     expect "LEEME.txt names the installer" "$(grep -c "Tarvesco-$version-$arch.msi" "$readme")" 1
     expect "LEEME.txt names the licence" "$(grep -c "LICENCIA.txt" "$readme")" 1
     same_licence "LICENCIA.txt in the zip" "$unpacked/LICENCIA.txt"
+    expect "TERCEROS.txt names winpthreads and the GCC Runtime Library Exception" \
+        "$(grep -c -e '^1. winpthreads' -e '^GCC RUNTIME LIBRARY EXCEPTION' "$unpacked/TERCEROS.txt")" 2
 done
 
 echo "== took $((SECONDS - started)) s"

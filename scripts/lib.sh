@@ -66,10 +66,10 @@ ensure_backport_packages() {
 # What building the program, its tests and its benchmarks needs on Linux. The window tests need
 # a virtual X display and openbox, a headless Wayland compositor (weston) with Qt's Wayland
 # plugin, and a session bus with AT-SPI and its Python client, through which they drive the
-# program.
+# program; appstream makes the metainfo's release notes from NEWS.md.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libxcb1-dev
                 fonts-liberation xvfb xauth x11-utils openbox weston qt6-wayland dbus-daemon
-                at-spi2-core python3-pyatspi)
+                at-spi2-core python3-pyatspi appstream)
 
 # What building the Windows programs and running their tests under Wine needs: the MinGW-w64
 # compilers with POSIX threads, GoogleTest's sources to build for Windows, 64-bit Wine, and

@@ -79,6 +79,7 @@ endfunction()
 derived_uuid(product_code "product ${ARCH} ${VERSION}")
 derived_uuid(program_component "component ${ARCH} Program")
 derived_uuid(licence_component "component ${ARCH} Licence")
+derived_uuid(notices_component "component ${ARCH} Notices")
 
 string(ASCII 239 187 191 utf8_bom)
 
@@ -95,13 +96,54 @@ endfunction()
 # The files, under the names they are installed with.
 file(COPY_FILE ${PROGRAM} ${staging}/tarvesco.exe)
 if(STRIP)
-    run(${STRIP} --strip-unneeded tarvesco.exe)
+    # Everything, the symbol table too: the packaged program is run, not debugged.
+    run(${STRIP} --strip-all tarvesco.exe)
+    # An Authenticode signature starts at a multiple of 8 bytes: osslsigncode pads the program
+    # to there when it signs, and leaves the padding when the signature is removed. Padded here
+    # already, with the header's checksum counting the zeros added (a PE checksum is a 16-bit
+    # sum of the file, to which zeros add nothing, plus its length), a signed program with its
+    # signature removed is these very bytes.
+    file(SIZE ${staging}/tarvesco.exe size)
+    math(EXPR padding "(8 - ${size} % 8) % 8")
+    if(padding GREATER 0)
+        file(READ ${staging}/tarvesco.exe header LIMIT 1024 HEX)
+        # little_endian(VARIABLE OFFSET): the 32-bit number at OFFSET of the header.
+        function(little_endian variable offset)
+            math(EXPR at "${offset} * 2")
+            string(SUBSTRING "${header}" ${at} 8 bytes)
+            string(REGEX REPLACE "(..)(..)(..)(..)" "0x\\4\\3\\2\\1" number "${bytes}")
+            math(EXPR number "${number}")
+            set(${variable} ${number} PARENT_SCOPE)
+        endfunction()
+        little_endian(pe_header 60)
+        # The checksum, 64 bytes into the optional header, after the signature and file header.
+        math(EXPR checksum_at "${pe_header} + 88")
+        if(checksum_at GREATER 1020)
+            message(FATAL_ERROR "The program's PE header is not where a program's is")
+        endif()
+        little_endian(checksum ${checksum_at})
+        math(EXPR checksum "(${checksum} + ${padding}) & 0xFFFFFFFF")
+        set(octal "")
+        foreach(shift 0 8 16 24)
+            math(EXPR byte "(${checksum} >> ${shift}) & 255")
+            math(EXPR high "${byte} / 64")
+            math(EXPR middle "${byte} / 8 % 8")
+            math(EXPR low "${byte} % 8")
+            string(APPEND octal "\\${high}${middle}${low}")
+        endforeach()
+        run(truncate --size=+${padding} tarvesco.exe)
+        run(sh -c "printf '${octal}' | dd of=tarvesco.exe bs=1 seek=${checksum_at} conv=notrunc status=none")
+    endif()
 endif()
 file(COPY_FILE ${here}/tarvesco.ico ${staging}/tarvesco.ico)
 # The licence, under a name that Spanish readers look for, beside the program.
 file(READ ${source_root}/LICENSE text)
 write_for_notepad("${text}" ${staging}/LICENCIA.txt)
-set(installed tarvesco.exe LICENCIA.txt)
+# The notices of what the program links statically (winpthreads, GCC's runtime libraries),
+# which their licences ask to go with every copy.
+file(READ ${here}/TERCEROS.txt text)
+write_for_notepad("${text}" ${staging}/TERCEROS.txt)
+set(installed tarvesco.exe LICENCIA.txt TERCEROS.txt)
 
 if(ARCH STREQUAL x64)
     set(ARCH_NAME "64 bits")
@@ -133,7 +175,7 @@ endforeach()
 set(msi ${staging}/${name}.msi)
 run(${at_epoch} ${WIXL} --arch ${ARCH} -D Version=${VERSION} -D Arch=${ARCH}
     -D ProductCode=${product_code} -D ProgramComponent=${program_component}
-    -D LicenceComponent=${licence_component}
+    -D LicenceComponent=${licence_component} -D NoticesComponent=${notices_component}
     -D SizeKB=${size_kb} -o ${msi} ${here}/tarvesco.wxs)
 
 # What wixl cannot say, set in the database it wrote:

@@ -32,7 +32,7 @@ else()
 endif()
 set(windows_package_name Tarvesco-${PROJECT_VERSION}-${windows_package_arch})
 set(windows_package_dir ${CMAKE_BINARY_DIR}/package)
-set(windows_package_inputs package.cmake tarvesco.wxs LEEME.txt.in tarvesco.ico)
+set(windows_package_inputs package.cmake tarvesco.wxs LEEME.txt.in TERCEROS.txt tarvesco.ico)
 list(TRANSFORM windows_package_inputs PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 list(APPEND windows_package_inputs ${PROJECT_SOURCE_DIR}/LICENSE
      ${PROJECT_SOURCE_DIR}/cmake/source-date-epoch.cmake ${source_date_epoch_file})
