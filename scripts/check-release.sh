@@ -338,8 +338,8 @@ export WINEPREFIX=$work/prefix
     WINEPREFIX=$root/build/windows-package-check/prefix
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 . scripts/wine-env.sh
-(wine32_ensure)
 trap 'wine_env_stop; cleanup' EXIT
+wine32_ensure
 wine_prefix_ready
 wine_display_start
 wine_server_start 600
@@ -349,6 +349,11 @@ for arch in x64 x86; do
     if [ -n "$reason" ]; then
         echo "$arch: not installed and started: $reason"
         continue
+    fi
+    scale=1
+    if [ $arch = x86 ]; then
+        echo "x86: $(wine_32bit_way)"
+        scale=$(wine_32bit_time_scale)
     fi
     msi="Z:${release//\//\\}\\Tarvesco-$version-$arch.msi"
     [ $arch = x64 ] && folder='C:\Program Files\Tarvesco' || folder='C:\Program Files (x86)\Tarvesco'
@@ -360,7 +365,7 @@ for arch in x64 x86; do
         fail "$arch: msiexec /i gave $code"
         continue
     fi
-    window=$("$WINE64" "Z:${work//\//\\}\\probe.exe" start "$folder\\tarvesco.exe" Tarvesco 30000 \
+    window=$("$WINE64" "Z:${work//\//\\}\\probe.exe" start "$folder\\tarvesco.exe" Tarvesco $((30000 * scale)) \
         </dev/null 2>"$work/probe.err" | tr -d '\r') || true
     if grep -qx 'TopLevel=yes' <<<"$window" && grep -qx 'ExitCode=0' <<<"$window"; then
         ok "$arch: the signed program starts, shows its window and closes"

@@ -331,7 +331,9 @@ for arch in x86 x64; do
         way=
         [ $arch = x86 ] && way=", $(wine_32bit_way)"
         echo "== $arch: the installed program starts and shows its window$way"
-        window=$(probe start "$folder\\tarvesco.exe" Tarvesco 30000)
+        scale=1
+        [ $arch = x86 ] && scale=$(wine_32bit_time_scale)
+        window=$(probe start "$folder\\tarvesco.exe" Tarvesco $((30000 * scale)))
         echo "$window" | sed 's/^/  /'
         expect "window found" "$(fact TopLevel "$window")" yes
         expect "exit code after Close" "$(fact ExitCode "$window")" 0

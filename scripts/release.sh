@@ -80,18 +80,6 @@ if [ $signed = yes ]; then
     fi
 fi
 
-# ensure_backports: Debian 12's backports among the apt sources, with their default low
-# priority, so that only what is asked for by name comes from there.
-ensure_backports() {
-    if ! grep -rqs '^[^#]*bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-        echo "Adding Debian 12's backports to the apt sources, for osslsigncode 2.9"
-        printf '%s\n' 'Types: deb' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm-backports' \
-            'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
-            as_root tee /etc/apt/sources.list.d/bookworm-backports.sources >/dev/null
-        as_root apt-get update -qq
-    fi
-}
-
 osslsigncode_version() {
     command -v osslsigncode >/dev/null 2>&1 || return 0
     osslsigncode --version 2>/dev/null | sed -n '1s/^osslsigncode \([0-9.]*\).*/\1/p'
@@ -103,10 +91,7 @@ ensure_osslsigncode() {
     local version
     version=$(osslsigncode_version)
     if [ -z "$version" ] || dpkg --compare-versions "$version" lt 2.9; then
-        ensure_backports
-        echo "Installing osslsigncode from Debian 12's backports"
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-            osslsigncode/bookworm-backports >/dev/null
+        ensure_backport_packages osslsigncode
         version=$(osslsigncode_version)
     fi
     if [ -z "$version" ] || dpkg --compare-versions "$version" lt 2.9; then

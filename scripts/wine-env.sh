@@ -250,6 +250,14 @@ wine_32bit_way() {
     esac
 }
 
+# How many times longer a 32-bit program may take to answer than a 64-bit one: some four times
+# under emulation, where every instruction is translated; the waits that guard against hangs
+# are stretched by it (TARVESCO_TIME_SCALE for the acceptance check).
+wine_32bit_time_scale() {
+    wine_32bit_probe
+    if [ "$WINE_32BIT" = emulated ]; then echo 4; else echo 1; fi
+}
+
 # 32-bit Windows programs need a way to run 32-bit x86 code and a 32-bit Wine: empty where both
 # are there, else why not.
 wine_32bit_reason() {

@@ -21,11 +21,9 @@ case $processor in
             exit 77
         fi
         loader=$WINE32
-        # Under emulation a 32-bit process runs some four times slower: the checks that guard
-        # against hangs allow for it (tests/acceptance/client.h).
-        if [ "$WINE_32BIT" = emulated ]; then
-            export TARVESCO_TIME_SCALE=${TARVESCO_TIME_SCALE:-4}
-        fi
+        # The checks that guard against hangs allow for emulation (tests/acceptance/client.h).
+        TARVESCO_TIME_SCALE=${TARVESCO_TIME_SCALE:-$(wine_32bit_time_scale)}
+        export TARVESCO_TIME_SCALE
         ;;
     *)
         echo "error: unknown processor $processor" >&2
