@@ -102,18 +102,21 @@ echo "offscreen: started and kept running"
 # On a display: wait for a window named Tarvesco that carries an icon and the class that the
 # entry says, so that a taskbar groups it with its launcher.
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+# The entry's command and class reach the inner shell as its arguments.
+# shellcheck disable=SC2016 # expanded by the inner shell
 xvfb-run -a bash -c '
-    '"$command"' &
+    command=$1 wm_class=$2
+    $command &
     program=$!
     for attempt in $(seq 100); do
         if window=$(xwininfo -root -tree | grep "\"Tarvesco\"" | awk "{print \$1}" | head -n 1) &&
            [ -n "$window" ] && xprop -id "$window" _NET_WM_ICON | grep -q "="; then
             class=$(xprop -id "$window" WM_CLASS)
             case $class in
-                *", \"'"$wm_class"'\"") ;;
-                *) echo "window class $class, not the entry'"'"'s '"$wm_class"'" >&2; kill "$program"; exit 1 ;;
+                *", \"$wm_class\"") ;;
+                *) echo "window class $class, not the entry'"'"'s $wm_class" >&2; kill "$program"; exit 1 ;;
             esac
-            echo "window up: $window, with its icon and class '"$wm_class"'"
+            echo "window up: $window, with its icon and class $wm_class"
             kill "$program"
             exit 0
         fi
@@ -122,7 +125,7 @@ xvfb-run -a bash -c '
     done
     echo "no window appeared" >&2
     kill "$program"
-    exit 1'
+    exit 1' check-package-window "$command" "$wm_class"
 
 as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq tarvesco >/dev/null
 left=$(for path in $installed; do [ -f "$path" ] && echo "$path"; done || true)

@@ -165,7 +165,7 @@ done
 echo "== a signed release, the Authenticode key in a PKCS#12 file, its password in the environment"
 release pkcs12 TARVESCO_SIGN_PKCS12="$keys/signer.p12" \
     TARVESCO_SIGN_PKCS12_PASSWORD="$(cat "$keys/password")"
-ls -l "$release" | tail -n +2 | sed 's/^/  /'
+find "$release" -mindepth 1 -maxdepth 1 -printf '  %M %10s %f\n' | sort -k 3
 
 echo "== checksums and their signature"
 if (cd "$release" && sha256sum --quiet -c SHA256SUMS); then

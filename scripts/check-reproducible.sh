@@ -94,12 +94,14 @@ if [ $reuse = yes ]; then
     echo "first: the artefacts of CI's package checks in $PWD/build"
     gather first "$PWD" ci-windows
 else
+    # shellcheck disable=SC2030 # each build's settings are its own
     (umask 0022
      export TZ=GMT+12 LC_ALL=C.UTF-8 HOME=$work/home-first
      mkdir -p "$HOME"
      build first "$work/first/tarvesco")
 fi
 # The second elsewhere, deeper, with the other settings a build must not depend on.
+# shellcheck disable=SC2031
 (umask 0077
  export TZ=GMT-14 LC_ALL=es_ES.UTF-8 LANG=es_ES.UTF-8 HOME=$work/home-second
  mkdir -p "$HOME"

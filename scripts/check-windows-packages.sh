@@ -119,7 +119,7 @@ for arch in x86 x64; do
     while IFS='|' read -r component attributes key; do
         expect "key path of $component" \
             "$(awk -F '\t' -v key="$key" '$1 == key { print $2 }' <<<"$files")" "$component"
-        expect "bitness of $component" "$((attributes & 256))" $bitness
+        expect "bitness of $component" "$((attributes & 256))" "$bitness"
     done < <(awk -F '\t' '{ print $1 "|" $4 "|" $6 }' <<<"$components")
     expect "files" "$(cut -f 3 <<<"$files" | sort | tr '\n' ' ')" "$(expected_files | tr '\n' ' ')"
     expect "shortcut" "$(msi_rows "$msi" Shortcut | cut -f 2,3,5,9,12)" \
@@ -241,7 +241,8 @@ check_installed() {
     fi
     local windows_folder="C:\\${folder//\//\\}"
     expect "program folder $windows_folder" \
-        "$(cd "$drive/$folder" 2>/dev/null && ls | tr '\n' ' ')" "$(expected_files | tr '\n' ' ')"
+        "$(find "$drive/$folder" -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null | sort | tr '\n' ' ')" \
+        "$(expected_files | tr '\n' ' ')"
     if cmp -s "$drive/$folder/tarvesco.exe" "$(program_of "$arch")"; then
         echo "  ok: tarvesco.exe is the packaged program"
     else
@@ -256,7 +257,8 @@ check_installed() {
     expect "shortcut's folder" "$(dirname "$links" | grep -o 'Start Menu/Programs$')" \
         "Start Menu/Programs"
     local link_facts
-    link_facts=$(probe shortcut "C:$(tr / '\\' <<<"${links#.}")")
+    local link=${links#.}
+    link_facts=$(probe shortcut "C:${link//\//\\}")
     expect "shortcut's target" "$(fact Target "$link_facts")" "$windows_folder\\tarvesco.exe"
     expect "shortcut's folder to start in" "$(fact WorkingDirectory "$link_facts")" \
         "$windows_folder\\"
@@ -264,7 +266,8 @@ check_installed() {
         "Mide a qué velocidad se lee un fichero de forma secuencial"
     local icon
     icon=$(fact Icon "$link_facts")
-    expect "shortcut's icon" "$(sed 's/.*\.ico,0$/an icon file/' <<<"$icon")" "an icon file"
+    [[ $icon == *.ico,0 ]] && icon="an icon file"
+    expect "shortcut's icon" "$icon" "an icon file"
 
     local entries
     entries=$(arp_entries)
@@ -334,7 +337,8 @@ for arch in x86 x64; do
         scale=1
         [ $arch = x86 ] && scale=$(wine_32bit_time_scale)
         window=$(probe start "$folder\\tarvesco.exe" Tarvesco $((30000 * scale)))
-        echo "$window" | sed 's/^/  /'
+        mapfile -t window_facts <<<"$window"
+        printf '  %s\n' "${window_facts[@]}"
         expect "window found" "$(fact TopLevel "$window")" yes
         expect "exit code after Close" "$(fact ExitCode "$window")" 0
     else

@@ -1,6 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The Tarvesco developers
 # SPDX-License-Identifier: MIT
 
+# shellcheck shell=bash
+
 # Shared by the scripts in this folder: install what is missing, nothing more.
 
 as_root() {
@@ -67,6 +69,7 @@ ensure_backport_packages() {
 # a virtual X display and openbox, a headless Wayland compositor (weston) with Qt's Wayland
 # plugin, and a session bus with AT-SPI and its Python client, through which they drive the
 # program; appstream makes the metainfo's release notes from NEWS.md.
+# shellcheck disable=SC2034 # this and the lists below serve the scripts that source this file
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libxcb1-dev
                 fonts-liberation xvfb xauth x11-utils openbox weston qt6-wayland dbus-daemon
                 at-spi2-core python3-pyatspi appstream)
@@ -74,11 +77,13 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libxc
 # What building the Windows programs and running their tests under Wine needs: the MinGW-w64
 # compilers with POSIX threads, GoogleTest's sources to build for Windows, 64-bit Wine, and
 # a virtual display with the fonts the window asks for.
+# shellcheck disable=SC2034
 WINDOWS_BUILD_PACKAGES=(cmake ninja-build binutils g++-mingw-w64-i686-posix
     g++-mingw-w64-x86-64-posix googletest wine64 xvfb fonts-liberation fonts-wine)
 
 # What packaging the Windows programs needs (packaging/windows/package.cmake): wixl and msibuild
 # for the installer, faketime to date it, zip for the portable program.
+# shellcheck disable=SC2034
 WINDOWS_PACKAGING_PACKAGES=(cmake wixl msitools faketime zip)
 
 # ensure_locale NAME: the tests check that a decimal-comma locale changes no text. Enabled the
@@ -97,8 +102,8 @@ ensure_locale() {
         as_root locale-gen >/dev/null
     fi
     local normalised
-    normalised=$(echo "$name" | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')
-    if ! locale -a 2>/dev/null | tr 'A-Z' 'a-z' | grep -qx "$normalised"; then
+    normalised=$(echo "$name" | tr '[:upper:]' '[:lower:]' | sed 's/utf-8/utf8/')
+    if ! locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | grep -qx "$normalised"; then
         as_root locale-gen >/dev/null
     fi
 }

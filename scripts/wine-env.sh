@@ -74,14 +74,14 @@ wine_prefix_ready() {
             rm -rf "$WINEPREFIX"
         fi
         if [ ! -f "$WINEPREFIX/system.reg" ]; then
-            local started=$SECONDS
+            local begun=$SECONDS
             echo "Preparing the Wine prefix $WINEPREFIX (once)..." >&2
             if ! "$WINE64" wineboot -i >"$log" 2>&1 || ! "$WINESERVER" -w; then
                 cat "$log" >&2
                 echo "error: Wine could not prepare $WINEPREFIX" >&2
                 exit 1
             fi
-            echo "Wine prefix ready after $((SECONDS - started)) s" >&2
+            echo "Wine prefix ready after $((SECONDS - begun)) s" >&2
         fi
         wine_settings >"$WINEPREFIX/tarvesco-settings.new"
         # A Unix path would read as an option to reg: import from the prefix's own folder.

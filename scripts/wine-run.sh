@@ -8,6 +8,7 @@
 # cannot run 32-bit code, natively or emulated, is not run: one line says why, and the exit
 # code is 77.
 set -euo pipefail
+# shellcheck source=scripts/wine-env.sh
 . "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 
 processor=${1:?usage: wine-run.sh x86_64|i686 PROGRAM [ARGUMENT...]}
@@ -31,5 +32,5 @@ case $processor in
         ;;
 esac
 wine_prefix_ready
-wine_server_start
+wine_server_start 10
 exec "$loader" "$@"
