@@ -92,9 +92,9 @@ if [ $windows = yes ]; then
     wine_server_start 60  # for the whole run; wine_env_stop ends it
     # The 32-bit program, the product, first; then its 64-bit twin.
     for processor in i686 x86_64; do
-        preset=windows-x64
+        preset="windows-x64"
         if [ $processor = i686 ]; then
-            preset=windows-x86
+            preset="windows-x86"
             reason=$(wine_32bit_reason)
             if [ -n "$reason" ]; then
                 echo
