@@ -33,7 +33,7 @@ fi
 
 for argument in "$@"; do
     if [ "$argument" = --help ]; then
-        ensure_packages "${BUILD_PACKAGES[@]}" libxcb1-dev pkg-config
+        ensure_build_dependencies
         cmake --preset default >/dev/null
         cmake --build --preset default --target tarvesco_bench tarvesco_window_bench >/dev/null
         echo "usage: scripts/bench.sh [--no-windows | --windows-only] [option...]"
@@ -69,7 +69,8 @@ clean_up() {
 trap clean_up EXIT
 
 if [ $linux = yes ]; then
-    ensure_packages "${BUILD_PACKAGES[@]}" coreutils fio gnuplot-nox xvfb xauth libxcb1-dev \
+    ensure_build_dependencies
+    ensure_packages coreutils fio gnuplot-nox xvfb xauth libxcb1-dev \
         pkg-config
     cmake --preset default >/dev/null
     cmake --build --preset default --target tarvesco_bench tarvesco_window_bench

@@ -18,7 +18,8 @@ cd "$(dirname "$0")/.."
 . scripts/lib.sh
 started=$SECONDS
 
-ensure_packages git diffoscope-minimal "${BUILD_PACKAGES[@]}" dpkg-dev file \
+ensure_build_dependencies
+ensure_packages git diffoscope-minimal dpkg-dev file \
     "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGING_PACKAGES[@]}"
 ensure_locale es_ES.UTF-8
 

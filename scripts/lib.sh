@@ -65,19 +65,28 @@ ensure_backport_packages() {
         "${missing[@]}"
 }
 
-# What building the program, its tests and its benchmarks needs on Linux. The window tests need
-# a virtual X display and openbox, a headless Wayland compositor (weston) with Qt's Wayland
-# plugin, and a session bus with AT-SPI and its Python client, through which they drive the
-# program; appstream makes the metainfo's release notes from NEWS.md.
-# shellcheck disable=SC2034 # this and the lists below serve the scripts that source this file
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libxcb1-dev
-                fonts-liberation xvfb xauth x11-utils openbox weston qt6-wayland dbus-daemon
-                at-spi2-core python3-pyatspi appstream)
+# What building the program, its tests and its benchmarks needs on Linux: the build
+# dependencies that debian/control names, the one list of them, installed by apt-get build-dep
+# where dpkg-checkbuilddeps finds one missing; and what the tests that the package build leaves
+# out need besides: a headless Wayland compositor (weston) with Qt's Wayland plugin, and a
+# session bus with AT-SPI and its Python client, through which they drive the program.
+DESKTOP_TEST_PACKAGES=(weston qt6-wayland dbus-daemon at-spi2-core python3-pyatspi)
+ensure_build_dependencies() {
+    ensure_packages dpkg-dev build-essential "${DESKTOP_TEST_PACKAGES[@]}"
+    local root
+    root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    if ! (cd "$root" && dpkg-checkbuilddeps) >/dev/null 2>&1; then
+        echo "Installing the build dependencies of debian/control"
+        as_root apt-get update -qq
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq \
+            --no-install-recommends "$root" >/dev/null
+    fi
+}
 
 # What building the Windows programs and running their tests under Wine needs: the MinGW-w64
 # compilers with POSIX threads, GoogleTest's sources to build for Windows, 64-bit Wine, and
 # a virtual display with the fonts the window asks for.
-# shellcheck disable=SC2034
+# shellcheck disable=SC2034 # this list and the next serve the scripts that source this file
 WINDOWS_BUILD_PACKAGES=(cmake ninja-build binutils g++-mingw-w64-i686-posix
     g++-mingw-w64-x86-64-posix googletest wine64 xvfb fonts-liberation fonts-wine)
 

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
-ensure_packages "${BUILD_PACKAGES[@]}"
+ensure_build_dependencies
 cmake --preset default >/dev/null
 cmake --build --preset default --target tarvesco
 

@@ -18,7 +18,7 @@ cd "$(dirname "$0")/.."
 what=${1:-default}
 case $what in
     default | asan | ci | ci-asan)
-        ensure_packages "${BUILD_PACKAGES[@]}"
+        ensure_build_dependencies
         ensure_locale es_ES.UTF-8
         cmake --preset "$what" >/dev/null
         cmake --build --preset "$what"
