@@ -6,8 +6,9 @@
 # Builds every release artefact of COMMIT (HEAD when not given) twice, each time from a clean
 # clone of it: the Debian packages (binary, debug symbols, and the source package), both
 # Windows programs, both installers and both zips, with their SHA256SUMS. The
-# second build varies what must not matter, as Debian's reproducible-builds tests do: a
-# longer build path, another umask, time zone, locale and home, and a later time. The two sets
+# second build varies what must not matter, as Debian's reproducible-builds tests (reprotest)
+# do: a longer build path, another umask, time zone, locale and home, a later time, another
+# user, another kernel version and another order of directory entries. The two sets
 # must be the same byte for byte; where they are not, diffoscope says how, and the check
 # fails. The work is done in build/reproducible/.
 # --ci takes the artefacts that CI's package checks built in this clean checkout of HEAD
@@ -45,19 +46,25 @@ artefacts=(tarvesco.deb tarvesco-dbgsym.deb tarvesco.dsc tarvesco.tar.xz SHA256S
            windows-x86-tarvesco.exe windows-x64-tarvesco.exe
            Tarvesco-x86.msi Tarvesco-x64.msi Tarvesco-x86.zip Tarvesco-x64.zip SHA256SUMS-windows)
 
-# build NAME FOLDER: clones the commit into FOLDER, builds the release there (in the
-# environment the caller set) and gathers the artefacts in $work/NAME/.
+# clone FOLDER: a clean clone of the commit in FOLDER.
+clone() {
+    mkdir -p "$(dirname "$1")"
+    git clone --quiet --no-hardlinks "$PWD" "$1"
+    git -C "$1" checkout --quiet --detach "$commit"
+}
+
+# build NAME FOLDER [PREFIX...]: builds the release in FOLDER, a clone of the commit, in the
+# environment the caller set, each command run through PREFIX, and gathers the artefacts in
+# $work/NAME/.
 build() {
     local name=$1 tree=$2
-    mkdir -p "$(dirname "$tree")"
-    git clone --quiet --no-hardlinks "$PWD" "$tree"
-    git -C "$tree" checkout --quiet --detach "$commit"
+    shift 2
     local log=$work/$name.log
-    echo "$name: building in $tree (umask $(umask), TZ=$TZ, LC_ALL=$LC_ALL, $(date -u '+%H:%M:%S UTC'))"
+    echo "$name: building in $tree (umask $(umask), TZ=$TZ, LC_ALL=$LC_ALL, $(date -u '+%H:%M:%S UTC'))${*:+, through $*}"
     local begun=$SECONDS
     # The tests do not change what is built, and the package check runs them.
-    if ! { DEB_BUILD_OPTIONS=nocheck "$tree/scripts/package.sh" &&
-        "$tree/scripts/package.sh" windows; } >"$log" 2>&1; then
+    if ! "$@" env DEB_BUILD_OPTIONS=nocheck "$tree/scripts/package.sh" >"$log" 2>&1 ||
+        ! "$@" "$tree/scripts/package.sh" windows >>"$log" 2>&1; then
         tail -n 40 "$log" >&2
         echo "$name: the build failed; its log is $log" >&2
         return 1
@@ -99,14 +106,51 @@ else
     (umask 0022
      export TZ=GMT+12 LC_ALL=C.UTF-8 HOME=$work/home-first
      mkdir -p "$HOME"
+     clone "$work/first/tarvesco"
      build first "$work/first/tarvesco")
 fi
-# The second elsewhere, deeper, with the other settings a build must not depend on.
+
+# The second elsewhere, deeper, with the other settings a build must not depend on; and, as
+# Debian's reprotest varies them too, with the same tools: as another user, with another
+# kernel version for uname to tell (setarch --uname-2.6), and with the source tree's folders
+# listing their entries in another order (disorderfs, a FUSE file system). reprotest itself is
+# not run: it makes a first build of its own, and CI has one already. Two of its variations are
+# left out: the number of CPUs, as one CPU of these two-core machines would double the second
+# build's time for a parallel build that orders nothing in the output (Ninja and the linkers
+# take their inputs in the order the build files give), and the host and domain names, which
+# need a namespace of their own and which nothing in the build reads. Another user and the
+# shuffled folders need root; without it the build runs as this user, in plain folders.
+second=$work/second/a/much/longer/build/path/than/the/first/one/tarvesco-$commit
+builder=
+mounted=
+clean_up() {
+    if [ -n "$mounted" ]; then fusermount -u "$mounted" 2>/dev/null || true; fi
+    if [ -n "$builder" ]; then userdel "$builder" 2>/dev/null || true; fi
+}
+trap clean_up EXIT
+prefix=(setarch "$(uname -m)" --uname-2.6)
+if [ "$(id -u)" -eq 0 ]; then
+    ensure_packages disorderfs
+    builder=tarvesco-reprotest
+    userdel "$builder" 2>/dev/null || true
+    useradd --system --no-create-home --shell /bin/bash "$builder"
+    source_tree=$work/second-source/tarvesco
+    clone "$source_tree"
+    mkdir -p "$second" "$work/home-second"
+    chown -R "$builder": "$source_tree" "$work/home-second"
+    disorderfs --shuffle-dirents=yes --multi-user=yes -o allow_other "$source_tree" "$second" \
+        >/dev/null
+    mounted=$second
+    prefix=(runuser -u "$builder" -- "${prefix[@]}")
+else
+    echo "second: as this user, in plain folders (another user and shuffled folders need root)"
+    clone "$second"
+fi
 # shellcheck disable=SC2031
 (umask 0077
  export TZ=GMT-14 LC_ALL=es_ES.UTF-8 LANG=es_ES.UTF-8 HOME=$work/home-second
  mkdir -p "$HOME"
- build second "$work/second/a/much/longer/build/path/than/the/first/one/tarvesco-$commit")
+ build second "$second" "${prefix[@]}" env HOME="$HOME")
 
 failures=0
 for artefact in "${artefacts[@]}"; do
