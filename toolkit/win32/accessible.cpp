@@ -19,7 +19,7 @@ namespace {
 
 // The accessibility library, loaded from the system folder when a client first asks, rather
 // than imported: it is no DLL that Windows always takes from there. Most runs never load it.
-// OLE Automation's strings come from oleaut32, loaded with it for the same reason.
+// OLE Automation's strings come from oleaut32, and COM is started, then too (start_com).
 struct AccessibilityLibrary {
     using CreateStandard = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
     using ResultFromObject = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
@@ -36,6 +36,8 @@ struct AccessibilityLibrary {
 
     static const AccessibilityLibrary& get() {
         static const AccessibilityLibrary library = [] {
+            // The object travels to the client marshalled by COM, on the window's thread.
+            start_com();
             const HMODULE oleacc = system_library(L"oleacc.dll");
             AccessibilityLibrary loaded;
             loaded.create_standard =

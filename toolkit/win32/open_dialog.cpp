@@ -4,7 +4,6 @@
 #include <windows.h>
 // Built on windows.h:
 #include <commdlg.h>
-#include <objbase.h>
 
 #include <algorithm>
 #include <string>
@@ -47,22 +46,6 @@ decltype(&GetOpenFileNameW) open_file_name_function() {
     return function;
 }
 
-// The dialog hosts the shell's objects, which want COM in a single-threaded apartment on the
-// thread of the window that owns it. Started with the first dialog, from ole32 loaded from the
-// system folder, not imported: COM and OLE Automation cost every start about 0.5 MiB under Wine
-// for a dialog that may never open. It stays started until the program ends. A failure leaves
-// the dialog to manage without: it still opens, with fewer of the shell's parts.
-void start_com_once() {
-    static const bool started = [] {
-        using Initialise = HRESULT(WINAPI*)(LPVOID, DWORD);
-        const auto initialise =
-            win32::function_of<Initialise>(win32::system_library(L"ole32.dll"), "CoInitializeEx");
-        return initialise != nullptr &&
-               SUCCEEDED(initialise(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
-    }();
-    static_cast<void>(started);
-}
-
 }  // namespace
 
 bool TOpenDialog::execute() {
@@ -83,8 +66,10 @@ bool TOpenDialog::execute() {
     dialog.Flags =
         OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
     dialog.lpfnHook = place_dialog;
+    // The dialog hosts the shell's objects, which want COM on the thread of the window that
+    // owns it. Without COM it still opens, with fewer of the shell's parts.
+    win32::start_com();
     // Cancelled or failed (a path longer than the buffer, for one): nothing changes.
-    start_com_once();
     const auto open_file_name = open_file_name_function();
     if (open_file_name == nullptr || !open_file_name(&dialog)) return false;
     file_name_ = win32::to_utf8(path.data());
