@@ -83,8 +83,12 @@ if [ $linux = yes ]; then
     # as dh_strip strips a program. Its flags differ from the default preset's (-z now, for one,
     # binds every symbol at start), so the build folder's program is not the same.
     packaged=build/bench-debian
+    debhelper_files=no
+    if [ -e debian/.debhelper ]; then debhelper_files=yes; fi
     printf 'tarvesco-bench-configure:\n\tdh_auto_configure --buildsystem=cmake+ninja --builddirectory=%s -- -DTARVESCO_WINDOW_MANAGER_TEST=OFF -DBUILD_TESTING=OFF -DTARVESCO_BUILD_BENCHMARKS=OFF\n' \
         "$packaged" | make -s -f debian/rules -f - tarvesco-bench-configure >/dev/null
+    # debhelper keeps a home for the package build in debian/.debhelper: not this run's to leave.
+    if [ $debhelper_files = no ]; then rm -rf debian/.debhelper; fi
     cmake --build "$packaged" --target tarvesco >/dev/null
     cp "$packaged/app/tarvesco" "$packaged/tarvesco"
     strip --remove-section=.comment --remove-section=.note "$packaged/tarvesco"
