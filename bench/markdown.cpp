@@ -16,7 +16,7 @@ namespace {
 constexpr double kRunToLoopTarget = 0.97;  // on Linux and on Windows alike
 const std::string kRunToLoopTargetText = "≥ " + fixed(kRunToLoopTarget, 2);
 constexpr double kHonestyTarget = 0.01;
-constexpr double kWindowTarget = 1.2;  // of start-up time and of peak memory
+constexpr double kWindowTarget = kToTextTarget;  // of start-up time and of peak memory
 
 const std::string kWindowTargetText = "≤ " + fixed(kWindowTarget, 1);
 
@@ -150,7 +150,9 @@ std::string windows_read_summary(const WindowsReadFindings& findings) {
     text += kFiguresHeader;
     text += row("Run's rate / `ReadFile` loop's, " + rounds + " rounds",
                 median_and_range(findings.run_to_loop, 3), kRunToLoopTargetText,
-                verdict(median(findings.run_to_loop) >= kRunToLoopTarget));
+                findings.no_verdict_reason.empty()
+                    ? verdict(median(findings.run_to_loop) >= kRunToLoopTarget)
+                    : "no verdict: " + findings.no_verdict_reason);
     text += row("`ReadFile` loop's rate, MiB/s", median_and_range(loop_mebibytes_per_second, 0), "",
                 "");
     text += row("A record read by the loop, ns", fixed(record_nanoseconds, 0), "", "");
@@ -166,6 +168,11 @@ std::string windows_read_summary(const WindowsReadFindings& findings) {
 
 // --- The window benchmark ----------------------------------------------------------------
 
+std::string window_verdict(double median, double target, std::string_view no_verdict_reason) {
+    if (!no_verdict_reason.empty()) return "no verdict: " + std::string(no_verdict_reason);
+    return verdict(median <= target);
+}
+
 Ratios ratios(const std::vector<WindowRound>& rounds, WindowContender measured,
               WindowContender yardstick) {
     Ratios found;
@@ -179,31 +186,67 @@ Ratios ratios(const std::vector<WindowRound>& rounds, WindowContender measured,
 
 namespace {
 
-// The program against each minimal window, and what one line of text costs the minimal window.
-// `memory` names the memory figure: "Peak resident memory".
-std::string window_ratio_rows(const std::vector<WindowRound>& rounds, const std::string& memory) {
+// The program against each yardstick, and what one line of text costs the minimal window.
+// `memory` names the memory figure: "Peak resident memory"; `floor` the floor: "the
+// same-widgets window".
+std::string window_ratio_rows(const WindowFindings& findings, const std::string& memory,
+                              const std::string& floor) {
+    const std::vector<WindowRound>& rounds = findings.rounds;
     std::string memory_within = memory;
     memory_within[0] = static_cast<char>(std::tolower(memory_within[0]));
-    const auto ratio_row = [](const std::string& figure, const std::vector<double>& values,
-                              bool target) {
-        return row(figure, median_and_range(values, 3), target ? kWindowTargetText : "",
-                   target ? verdict(median(values) <= kWindowTarget) : "");
+    const auto ratio_row = [&](const std::string& figure, const std::vector<double>& values,
+                               std::optional<double> target) {
+        if (!target) return row(figure, median_and_range(values, 3), "", "");
+        return row(figure, median_and_range(values, 3), "≤ " + fixed(*target, 1),
+                   window_verdict(median(values), *target, findings.no_verdict_reason));
     };
     const Ratios to_text = ratios(rounds, kProgram, kMinimalText);
+    const Ratios to_floor = ratios(rounds, kProgram, kSameControls);
     const Ratios to_minimal = ratios(rounds, kProgram, kMinimal);
     const Ratios text_to_minimal = ratios(rounds, kMinimalText, kMinimal);
+    const Ratios floor_to_text = ratios(rounds, kSameControls, kMinimalText);
     std::string text = "\n" + std::string(kFiguresHeader);
     // The program shows text, and the first text any program measures sets up the font system;
     // the window that pays for that too is the fair yardstick.
-    text +=
-        ratio_row("Start-up time / minimal window with one line of text's", to_text.startup, true);
-    text += ratio_row(memory + " / minimal window with one line of text's", to_text.peak, true);
-    text += ratio_row("Start-up time / empty minimal window's", to_minimal.startup, false);
-    text += ratio_row(memory + " / empty minimal window's", to_minimal.peak, false);
+    text += ratio_row("Start-up time / minimal window with one line of text's", to_text.startup,
+                      kToTextTarget);
+    text += ratio_row(memory + " / minimal window with one line of text's", to_text.peak,
+                      kToTextTarget);
+    text += ratio_row("Start-up time / " + floor + "'s", to_floor.startup, kToFloorTarget);
+    text += ratio_row(memory + " / " + floor + "'s", to_floor.peak, kToFloorTarget);
+    text += ratio_row("Start-up time / empty minimal window's", to_minimal.startup, {});
+    text += ratio_row(memory + " / empty minimal window's", to_minimal.peak, {});
     text += ratio_row("Minimal window with one line of text / minimal window: start-up time",
-                      text_to_minimal.startup, false);
+                      text_to_minimal.startup, {});
     text += ratio_row("Minimal window with one line of text / minimal window: " + memory_within,
-                      text_to_minimal.peak, false);
+                      text_to_minimal.peak, {});
+    std::string floor_name = floor;
+    floor_name[0] = static_cast<char>(std::toupper(floor_name[0]));
+    text += ratio_row(floor_name + " / minimal window with one line of text: start-up time",
+                      floor_to_text.startup, {});
+    text += ratio_row(floor_name + " / minimal window with one line of text: " + memory_within,
+                      floor_to_text.peak, {});
+    return text;
+}
+
+// Where the floor's start goes, step by step, as it timed them itself.
+std::string step_rows(const StartSteps& steps) {
+    const double startup = median(steps.startup);
+    std::string text =
+        "\nWhere the start goes: the floor timed each step of its start on the performance "
+        "counter, " +
+        std::to_string(steps.startup.size()) +
+        " starts of its own; medians, and each step's share of the median start-up " +
+        fixed(startup, 1) +
+        " ms (from `CreateProcess` until the window was found visible).\n\n"
+        "| Step | Time (ms) | Share of start-up |\n|---|--:|--:|\n";
+    const auto step_row = [&](std::string_view name, const std::vector<double>& values) {
+        return "| " + std::string(name) + " | " + fixed(median(values), 2) + " | " +
+               fixed(median(values) / startup * 100, 0) + " % |\n";
+    };
+    text += step_row("process started and loaded, until `main`", steps.until_main);
+    for (int step = 0; step < kStartSteps; ++step)
+        text += step_row(kStartStepNames[step], steps.steps[step]);
     return text;
 }
 
@@ -221,7 +264,7 @@ std::string window_summary(const WindowFindings& findings) {
     const std::string settle = std::to_string(findings.settle_milliseconds);
     std::string text =
         "Each program started " + std::to_string(findings.rounds.size()) +
-        " times, the three taking turns at going first; each ratio is taken within a round, "
+        " times, the four taking turns at going first; each ratio is taken within a round, "
         "then the median (and range) over the rounds. Start-up: from just before `exec` until "
         "the X server reports the top-level window mapped. Peak memory: the process's "
         "`ru_maxrss`, after its window has been up for " +
@@ -229,7 +272,9 @@ std::string window_summary(const WindowFindings& findings) {
         " ms and was closed through the window system. The minimal window is an empty "
         "`QWidget` with the program's window flags, at the program's window size (" +
         std::to_string(findings.width) + "×" + std::to_string(findings.height) +
-        "); the second one also shows one line of text in the default font.\n\n";
+        "); the second one also shows one line of text in the default font. The floor "
+        "(`bench/same_widgets_window.cpp`) builds the program's own widgets from its stored "
+        "layout, with the same fonts and picture, at the same size, and runs no logic.\n\n";
 
     text += "| Program | Start-up (ms) | Peak resident memory (MiB) | Resident after " + settle +
             " ms: anonymous / file / shared (MiB) | CPU time, whole life (ms) |\n"
@@ -247,17 +292,18 @@ std::string window_summary(const WindowFindings& findings) {
                 fixed(median(series(&Start::cpu_milliseconds)), 0) + " |\n";
     }
 
-    text += window_ratio_rows(findings.rounds, "Peak resident memory");
+    text += window_ratio_rows(findings, "Peak resident memory", "the same-widgets window");
     return text + machine_line(findings.machine);
 }
 
 std::string windows_window_summary(const WindowFindings& findings) {
     constexpr std::array<std::string_view, kWindowContenders> kNames = {
-        "tarvesco.exe", "empty minimal Win32 window", "minimal window + one line of text"};
+        "tarvesco.exe", "empty minimal Win32 window", "minimal window + one line of text",
+        "the same controls, no logic"};
     const std::string settle = std::to_string(findings.settle_milliseconds);
     std::string text =
         "Each program started " + std::to_string(findings.rounds.size()) +
-        " times by `CreateProcess`, the three taking turns at going first; each ratio is taken "
+        " times by `CreateProcess`, the four taking turns at going first; each ratio is taken "
         "within a round, then the median (and range) over the rounds. Start-up: from just "
         "before `CreateProcess` until the process's top-level window is visible, looked for "
         "every millisecond. Memory: the process's working set as `GetProcessMemoryInfo` tells "
@@ -267,7 +313,11 @@ std::string windows_window_summary(const WindowFindings& findings) {
         "with the program's border, at the program's window size (" +
         std::to_string(findings.width) + "×" + std::to_string(findings.height) +
         ", outer), built with the same toolchain and flags; the second one also shows one line "
-        "of text in the system's message font.\n\n";
+        "of text in the system's message font. The floor (`bench/windows/"
+        "same_controls_window.cpp`) builds the program's own controls from its stored layout, "
+        "through the same manifest (common controls 6), with the same fonts and picture, and runs "
+        "no logic. The program is measured as its packages carry it: stripped with "
+        "`strip --strip-unneeded`, as the packaging does.\n\n";
 
     // No CPU time: Wine's GetProcessTimes of another process gave more than its whole life.
     text += "| Program | Start-up (ms) | Peak working set (MiB) | Working set after " + settle +
@@ -282,7 +332,8 @@ std::string windows_window_summary(const WindowFindings& findings) {
                 median_and_range(figure(&Start::peak_kib, 1024), 1) + " | " +
                 fixed(median(figure(&Start::working_set_kib, 1024)), 1) + " |\n";
     }
-    text += window_ratio_rows(findings.rounds, "Peak working set");
+    text += window_ratio_rows(findings, "Peak working set", "the same-controls window");
+    if (findings.steps) text += step_rows(*findings.steps);
     return text + machine_line(findings.machine);
 }
 

@@ -94,18 +94,44 @@ struct WindowsReadFindings {
     double precise_clock_nanoseconds = 0;
     double coarse_clock_nanoseconds = 0;
     double tick_count_nanoseconds = 0;
+    std::string no_verdict_reason;  // empty: the target gives a verdict
 };
 
 std::string windows_read_summary(const WindowsReadFindings& findings);
 
 // --- The window benchmark ----------------------------------------------------------------
 
-// The program, the yardstick, and the yardstick with one line of text: the last tells how
-// much of the program's extra cost any window that shows text pays to the font system.
-enum WindowContender { kProgram, kMinimal, kMinimalText };
-constexpr int kWindowContenders = 3;
+// The program, the yardstick, the yardstick with one line of text, and the floor: the last
+// but one tells how much of the program's extra cost any window that shows text pays to the
+// font system; the floor, a window with the program's own controls, fonts and picture and no
+// logic, what the program's design costs at least.
+enum WindowContender { kProgram, kMinimal, kMinimalText, kSameControls };
+constexpr int kWindowContenders = 4;
 constexpr std::array<std::string_view, kWindowContenders> kWindowContenderNames = {
-    "tarvesco", "empty minimal Qt Widgets window", "minimal window + one line of text"};
+    "tarvesco", "empty minimal Qt Widgets window", "minimal window + one line of text",
+    "the same widgets, no logic"};
+
+// The program's ratios against the yardsticks with targets: at most 1.2 times the minimal
+// window with text, at most 1.1 times the floor.
+constexpr double kToTextTarget = 1.2;
+constexpr double kToFloorTarget = 1.1;
+
+// The verdict on a ratio's median against its target (at most): "met", "**missed**", or, with
+// a reason given (the program ran under an emulated processor, for one), "no verdict: "
+// followed by the reason.
+std::string window_verdict(double median, double target, std::string_view no_verdict_reason);
+
+// The steps of a start, as the floor times them from inside (bench/windows/
+// same_controls_window.cpp): each step's milliseconds.
+constexpr int kStartSteps = 5;
+constexpr std::array<std::string_view, kStartSteps> kStartStepNames = {
+    "common controls (`InitCommonControlsEx`)", "fonts: the scale measured, each control's made",
+    "picture read from its BMP", "window and controls created", "shown and first painted"};
+struct StartSteps {
+    std::vector<double> until_main;  // from CreateProcess until main begins: the loader
+    std::array<std::vector<double>, kStartSteps> steps;
+    std::vector<double> startup;  // the same starts, until the window was found visible
+};
 
 // One start of one program.
 struct Start {
@@ -138,6 +164,8 @@ struct WindowFindings {
     int width = 0;  // of every window: the program's
     int height = 0;
     std::vector<WindowRound> rounds;
+    std::string no_verdict_reason;  // empty: the targets give verdicts
+    std::optional<StartSteps> steps;
 };
 
 std::string window_summary(const WindowFindings& findings);

@@ -3,6 +3,8 @@
 
 #include "bench/report.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -56,29 +58,44 @@ void parse_options(int argc, char** argv, std::string_view usage, CommonOptions&
         std::cerr << "error: " << problem << "\n" << usage;
         std::exit(2);
     };
-    for (int at = 1; at < argc; ++at) {
-        const std::string name = argv[at];
-        if (name == "--help") {
+    // getopt_long's table: each option by its name without the dashes, told apart by its index
+    // past every character; then --help.
+    constexpr int kFirstIndex = 256;
+    constexpr int kHelp = 'h';
+    std::vector<std::string> names;
+    names.reserve(options.size());
+    for (const Option& option : options) names.emplace_back(option.name.substr(2));
+    std::vector<::option> table;
+    for (std::size_t i = 0; i < options.size(); ++i)
+        table.push_back(
+            {names[i].c_str(), required_argument, nullptr, kFirstIndex + static_cast<int>(i)});
+    table.push_back({"help", no_argument, nullptr, kHelp});
+    table.push_back({nullptr, 0, nullptr, 0});
+
+    opterr = 0;  // its problems are told here, with the usage
+    optind = 1;
+    for (int found; (found = getopt_long(argc, argv, ":", table.data(), nullptr)) != -1;) {
+        const std::string given = argv[optind - 1];
+        if (found == kHelp) {
             std::cout << usage;
             std::exit(0);
         }
-        const auto option =
-            std::find_if(options.begin(), options.end(),
-                         [&name](const Option& known) { return known.name == name; });
-        if (option == options.end()) refuse("unknown option " + name);
-        if (at + 1 >= argc) refuse(name + " takes a value");
-        const std::string_view value = argv[++at];
-        if (auto* const text = std::get_if<std::string*>(&option->value)) {
+        if (found == ':') refuse(given + " takes a value");
+        if (found == '?' || found < kFirstIndex) refuse("unknown option " + given);
+        const Option& option = options[static_cast<std::size_t>(found - kFirstIndex)];
+        const std::string_view value = optarg;
+        if (auto* const text = std::get_if<std::string*>(&option.value)) {
             **text = value;
             continue;
         }
-        int& number = *std::get<int*>(option->value);
+        int& number = *std::get<int*>(option.value);
         const char* const end = value.data() + value.size();
         const auto [stop, error] = std::from_chars(value.data(), end, number);
         if (error != std::errc() || stop != end || number < 1) {
-            refuse(name + " needs a positive number");
+            refuse(std::string(option.name) + " needs a positive number");
         }
     }
+    if (optind < argc) refuse("unexpected argument " + std::string(argv[optind]));
 }
 
 int exit_code_of(void (*benchmark)(int argc, char** argv), int argc, char** argv) {

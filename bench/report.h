@@ -40,7 +40,8 @@ struct CommonOptions {
     std::string out_folder;  // --out FOLDER: where the figures go; none when empty
 };
 
-// Reads argv: --rounds and --out into `common`, the program's own `options` where they say.
+// Reads argv with getopt_long ("--NAME VALUE" or "--NAME=VALUE"): --rounds and --out into
+// `common`, the program's own `options` where they say.
 // --help prints `usage` and exits with 0; an option it cannot read prints the problem and
 // `usage` and exits with 2.
 void parse_options(int argc, char** argv, std::string_view usage, CommonOptions& common,

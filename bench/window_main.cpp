@@ -3,8 +3,9 @@
 
 // The window benchmark: how long the program takes from its start until its window is on the
 // screen, and how much memory it holds at its peak, each against a minimal Qt Widgets window
-// built by the same toolchain. They take turns within each round and the ratio is taken
-// within the round: on a shared machine absolute times swing far more than ratios.
+// built by the same toolchain, and against the floor, a window with the program's widgets and
+// no logic. They take turns within each round and the ratio is taken within the round: on a
+// shared machine absolute times swing far more than ratios.
 //
 // It runs under an X server with no window manager (xvfb-run), which it watches itself: the
 // moment of mapping is when the server reports it, and nothing is added to either program.
@@ -38,21 +39,27 @@ constexpr int kEndTimeoutMilliseconds = 10'000;
 struct Options : CommonOptions {
     std::string program = TARVESCO_PROGRAM;
     std::string minimal = TARVESCO_MINIMAL_WINDOW;
+    std::string same_widgets = TARVESCO_SAME_WIDGETS_WINDOW;
+    std::string no_verdict;
     int settle_milliseconds = 500;
 };
 
 // From its second character: the text starts on the next line.
 constexpr const char* kUsage = &R"(
 usage: tarvesco_window_bench [--rounds N] [--settle MILLISECONDS] [--out FOLDER]
-                             [--program PATH] [--minimal PATH]
+                             [--program PATH] [--minimal PATH] [--same-widgets PATH]
+                             [--no-verdict REASON]
   Runs under an X server without a window manager: xvfb-run -a tarvesco_window_bench
-  --rounds N         rounds, each starting every program once (default 18)
-  --settle MS        how long each window stays up before it is closed (default 500)
-  --out FOLDER       also write the summary into the page benchmarks.md there, and
-                     the ratios for the read benchmark's table to bench-window.tsv
-  --program PATH     the program measured (default: the one built beside this)
-  --minimal PATH     the minimal Qt Widgets window, which also takes --text and a size
-                     (default: the one built beside this)
+  --rounds N            rounds, each starting every program once (default 18)
+  --settle MS           how long each window stays up before it is closed (default 500)
+  --out FOLDER          also write the summary into the page benchmarks.md there, and
+                        the ratios for the read benchmark's table to bench-window.tsv
+  --program PATH        the program measured (default: the one built beside this)
+  --minimal PATH        the minimal Qt Widgets window, which also takes --text and a size
+                        (default: the one built beside this)
+  --same-widgets PATH   the floor: the program's widgets, no logic (default: the one built
+                        beside this)
+  --no-verdict REASON   print the figures without judging them, saying why
 )"[1];
 
 Options parse_command_line(int argc, char** argv) {
@@ -61,7 +68,9 @@ Options parse_command_line(int argc, char** argv) {
     parse_options(argc, argv, kUsage, options,
                   {{"--settle", &options.settle_milliseconds},
                    {"--program", &options.program},
-                   {"--minimal", &options.minimal}});
+                   {"--minimal", &options.minimal},
+                   {"--same-widgets", &options.same_widgets},
+                   {"--no-verdict", &options.no_verdict}});
     return options;
 }
 
@@ -131,8 +140,12 @@ Start start_once(XWatch& watch, const std::vector<std::string>& argv, int settle
 WindowFindings measure(XWatch& watch, const Options& options) {
     WindowFindings findings;
     findings.settle_milliseconds = options.settle_milliseconds;
+    findings.no_verdict_reason = options.no_verdict;
     run_window_rounds(
-        findings, options.rounds, options.program, options.minimal,
+        findings, options.rounds,
+        {.program = options.program,
+         .minimal = options.minimal,
+         .same_controls = options.same_widgets},
         [&](const std::vector<std::string>& argv) {
             return start_once(watch, argv, options.settle_milliseconds);
         },
@@ -146,8 +159,8 @@ void run_benchmark(int argc, char** argv) {
     clean_up_on_stopping_signals();
     XWatch watch;
     const std::string server = watch.server_description();
-    say("Window benchmark: " + options.program + " against " + options.minimal + ", X server " +
-        server);
+    say("Window benchmark: " + options.program + " against " + options.minimal + " and " +
+        options.same_widgets + ", X server " + server);
     if (watch.window_manager_present()) {
         say("warning: a window manager runs on this display; its framing adds to both "
             "programs' times. xvfb-run -a gives a display without one.");

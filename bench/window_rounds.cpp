@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,17 @@
 
 namespace bench {
 
-void run_window_rounds(WindowFindings& findings, int rounds, const std::string& program,
-                       const std::string& minimal,
+void run_window_rounds(WindowFindings& findings, int rounds, const WindowPrograms& programs,
                        const std::function<Start(const std::vector<std::string>&)>& start_command,
                        WindowContender yardstick) {
     const auto start = [&](WindowContender contender) {
-        std::vector<std::string> argv{contender == kProgram ? program : minimal};
+        const std::string& file = contender == kProgram        ? programs.program
+                                  : contender == kSameControls ? programs.same_controls
+                                                               : programs.minimal;
+        std::vector<std::string> argv{file};
         if (contender == kMinimalText) argv.push_back("--text");
-        if (contender != kProgram) {
+        if (contender == kMinimal || contender == kMinimalText ||
+            (contender == kSameControls && programs.floor_takes_size)) {
             argv.push_back(std::to_string(findings.width));
             argv.push_back(std::to_string(findings.height));
         }
@@ -30,11 +34,18 @@ void run_window_rounds(WindowFindings& findings, int rounds, const std::string& 
     findings.height = first.height;
     start(kMinimal);
     start(kMinimalText);
+    const Start floor = start(kSameControls);
+    if (floor.width != first.width || floor.height != first.height) {
+        throw std::runtime_error("the floor's window is " + std::to_string(floor.width) + "x" +
+                                 std::to_string(floor.height) + ", not the program's " +
+                                 std::to_string(first.width) + "x" + std::to_string(first.height));
+    }
     say("Window size " + std::to_string(findings.width) + "x" + std::to_string(findings.height) +
-        "; " + std::to_string(rounds) + " rounds, the three taking turns at going first:");
+        "; " + std::to_string(rounds) + " rounds, the four taking turns at going first:");
 
     for (int round = 0; round < rounds; ++round) {
-        std::array<WindowContender, kWindowContenders> order{kProgram, kMinimal, kMinimalText};
+        std::array<WindowContender, kWindowContenders> order{kProgram, kMinimal, kMinimalText,
+                                                             kSameControls};
         std::rotate(order.begin(), order.begin() + round % kWindowContenders, order.end());
         if (round / kWindowContenders % 2 == 1) std::reverse(order.begin(), order.end());
 

@@ -3,14 +3,18 @@
 # SPDX-License-Identifier: MIT
 
 # Builds the optimised programs and runs the benchmarks: scripts/bench.sh [option...]
-# First the window benchmark, under a virtual X server: the program's start-up time and peak
-# memory against a minimal Qt Widgets window (its ratios in docs/bench-window.tsv). Then the
+# First the window benchmark, under a virtual X server: the program as the Debian package
+# installs it (built and stripped as debian/rules and dh_strip do), its start-up time and peak
+# memory against a minimal Qt Widgets window and against the floor, a window with the same
+# widgets and no logic (its ratios in docs/bench-window.tsv). Then the
 # read benchmark, whose options these are (--help lists them), with the window's ratios in
 # its table (its data in docs/bench-read.tsv, plotted to docs/bench-read.png). Last the
 # Windows program's benchmarks, for each build this machine runs: the 32-bit one (preset
 # windows-x86, under 32-bit Wine) and the 64-bit one (windows-x64, under wine64). Each build's
-# window benchmark, under a virtual X server: its start-up time and peak working set against a
-# minimal Win32 window; then its read benchmark: the run through the Windows platform against
+# window benchmark, under a virtual X server: the program stripped as its packages carry it, its
+# start-up time and peak working set against a minimal Win32 window and against the floor, a
+# window with the same controls and no logic, with the floor's start timed step by step; then
+# its read benchmark: the run through the Windows platform against
 # a bare ReadFile loop. Each prints every figure and writes its summary into its own section
 # of docs/benchmarks.md.
 # Options of this script, taken before the others:
@@ -70,12 +74,26 @@ trap clean_up EXIT
 
 if [ $linux = yes ]; then
     ensure_build_dependencies
-    ensure_packages coreutils fio gnuplot-nox xvfb xauth libxcb1-dev \
-        pkg-config
+    ensure_packages coreutils fio gnuplot-nox binutils
     cmake --preset default >/dev/null
     cmake --build --preset default --target tarvesco_bench tarvesco_window_bench
 
-    xvfb-run -a build/default/bench/tarvesco_window_bench --out docs
+    # The program as the Debian package installs it: configured by debhelper with the package's
+    # own settings (debian/rules: its hardening and flags, CMAKE_BUILD_TYPE=None), and stripped
+    # as dh_strip strips a program. Its flags differ from the default preset's (-z now, for one,
+    # binds every symbol at start), so the build folder's program is not the same.
+    packaged=build/bench-debian
+    debhelper_files=no
+    if [ -e debian/.debhelper ]; then debhelper_files=yes; fi
+    printf 'tarvesco-bench-configure:\n\tdh_auto_configure --buildsystem=cmake+ninja --builddirectory=%s -- -DTARVESCO_WINDOW_MANAGER_TEST=OFF -DBUILD_TESTING=OFF -DTARVESCO_BUILD_BENCHMARKS=OFF\n' \
+        "$packaged" | make -s -f debian/rules -f - tarvesco-bench-configure >/dev/null
+    # debhelper keeps a home for the package build in debian/.debhelper: not this run's to leave.
+    if [ $debhelper_files = no ]; then rm -rf debian/.debhelper; fi
+    cmake --build "$packaged" --target tarvesco >/dev/null
+    cp "$packaged/app/tarvesco" "$packaged/tarvesco"
+    strip --remove-section=.comment --remove-section=.note "$packaged/tarvesco"
+
+    xvfb-run -a build/default/bench/tarvesco_window_bench --program "$packaged/tarvesco" --out docs
 
     build/default/bench/tarvesco_bench --dir "$linux_scratch" --out docs \
         --window-figures docs/bench-window.tsv "$@"
@@ -94,6 +112,9 @@ if [ $windows = yes ]; then
     # The 32-bit program, the product, first; then its 64-bit twin.
     for processor in i686 x86_64; do
         preset="windows-x64"
+        # Where a program runs through an emulated processor, its figures tell behaviour, not
+        # speed: they are printed without verdicts.
+        no_verdict=()
         if [ $processor = i686 ]; then
             preset="windows-x86"
             reason=$(wine_32bit_reason)
@@ -104,17 +125,21 @@ if [ $windows = yes ]; then
             fi
             echo
             echo "The 32-bit Windows program's benchmarks run $(wine_32bit_way)."
+            if [ "$WINE_32BIT" = emulated ]; then
+                no_verdict=(--no-verdict "emulated by QEMU: its timings say nothing of a real 32-bit processor")
+            fi
         fi
         cmake --preset $preset >/dev/null
         cmake --build --preset $preset --target tarvesco_window_bench_windows \
             tarvesco_read_bench_windows
         echo
         (cd build/$preset && ../../scripts/wine-run.sh $processor \
-            bench/tarvesco_window_bench_windows.exe --out "$(windows_path ../../docs)")
+            bench/tarvesco_window_bench_windows.exe --out "$(windows_path ../../docs)" \
+            "${no_verdict[@]}")
         echo
         (cd build/$preset && ../../scripts/wine-run.sh $processor \
             bench/tarvesco_read_bench_windows.exe --dir "$(windows_path .)" \
-            --out "$(windows_path ../../docs)")
+            --out "$(windows_path ../../docs)" "${no_verdict[@]}")
     done
     wine_env_stop
     wine_started=

@@ -155,6 +155,10 @@ TEST(WindowsReadSummary, TheRunJudgedByTheReadBenchmarksTarget) {
     findings.run_to_loop = {0.98, 0.969, 0.9};
     EXPECT_TRUE(row_of(windows_read_summary(findings), "Run's rate")
                     .ends_with("| 0.969 (0.900 to 0.980) | ≥ 0.97 | **missed** |"));
+
+    findings.no_verdict_reason = "emulated";
+    EXPECT_TRUE(row_of(windows_read_summary(findings), "Run's rate")
+                    .ends_with("| 0.969 (0.900 to 0.980) | ≥ 0.97 | no verdict: emulated |"));
 }
 
 TEST(Summaries, EndWithTheMachineLine) {
@@ -168,10 +172,13 @@ TEST(Summaries, EndWithTheMachineLine) {
                           .settle_milliseconds = 500,
                           .width = 433,
                           .height = 272,
-                          .rounds = {}};
+                          .rounds = {},
+                          .no_verdict_reason = {},
+                          .steps = {}};
     window.rounds.push_back({Start{.startup_milliseconds = 30, .peak_kib = 3000},
                              Start{.startup_milliseconds = 20, .peak_kib = 2000},
-                             Start{.startup_milliseconds = 24, .peak_kib = 2500}});
+                             Start{.startup_milliseconds = 24, .peak_kib = 2500},
+                             Start{.startup_milliseconds = 28, .peak_kib = 2800}});
     const std::string shown = window_summary(window);
     EXPECT_TRUE(
         shown.ends_with("\nMachine: CPU, 2 cores, 4.0 GiB; Linux 6.1; g++ 12, Release; "
@@ -192,6 +199,54 @@ TEST(Summaries, EndWithTheMachineLine) {
     EXPECT_EQ(row_of(on_windows, "Peak working set / minimal window with one line of text's"),
               "| Peak working set / minimal window with one line of text's | 1.200 (1.200 to "
               "1.200) | ≤ 1.2 | met |");
+    EXPECT_EQ(row_of(on_windows, "Peak working set / the same-controls window's"),
+              "| Peak working set / the same-controls window's | 1.071 (1.071 to 1.071) | ≤ 1.1 "
+              "| met |");
+}
+
+// The verdict on a window ratio: met at the target itself, missed just above it, and no
+// verdict at all, whatever the figure, where a reason is given.
+TEST(WindowVerdict, MetMissedOrWithheldWithItsReason) {
+    const struct {
+        double median;
+        double target;
+        const char* reason;
+        const char* expected;
+    } cases[] = {
+        {1.1, kToFloorTarget, "", "met"},
+        {1.1001, kToFloorTarget, "", "**missed**"},
+        {0.5, kToTextTarget, "", "met"},
+        {1.2, kToTextTarget, "", "met"},
+        {1.21, kToTextTarget, "", "**missed**"},
+        {3.0, kToTextTarget, "run under emulation", "no verdict: run under emulation"},
+        {0.9, kToFloorTarget, "run under emulation", "no verdict: run under emulation"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(window_verdict(c.median, c.target, c.reason), c.expected)
+            << c.median << " against " << c.target;
+}
+
+TEST(WindowSummary, WithoutVerdictsEveryTargetRowSaysWhy) {
+    WindowFindings window{.machine = machine({"i686 program"}, {}),
+                          .settle_milliseconds = 500,
+                          .width = 560,
+                          .height = 378,
+                          .rounds = {},
+                          .no_verdict_reason = "emulated",
+                          .steps = {}};
+    window.rounds.push_back({Start{.startup_milliseconds = 90, .peak_kib = 3000},
+                             Start{.startup_milliseconds = 20, .peak_kib = 2000},
+                             Start{.startup_milliseconds = 24, .peak_kib = 2500},
+                             Start{.startup_milliseconds = 28, .peak_kib = 2800}});
+    const std::string shown = windows_window_summary(window);
+    for (const char* figure :
+         {"Start-up time / minimal window with one line of text's",
+          "Peak working set / minimal window with one line of text's",
+          "Start-up time / the same-controls window's", "Peak working set / the same-controls"}) {
+        EXPECT_TRUE(row_of(shown, figure).ends_with("| no verdict: emulated |"))
+            << row_of(shown, figure);
+    }
+    EXPECT_EQ(shown.find("missed"), std::string::npos) << shown;
 }
 
 }  // namespace

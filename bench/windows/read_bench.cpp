@@ -35,22 +35,28 @@ constexpr auto kRecord = static_cast<DWORD>(speedtest::kRecordSize);
 struct Options : CommonOptions {
     int mebibytes = 1024;
     std::string folder = ".";
+    std::string no_verdict;
 };
 
 // From its second character: the text starts on the next line.
 constexpr const char* kUsage = &R"(
 usage: tarvesco_read_bench_windows [--size MIB] [--rounds N] [--dir FOLDER] [--out FOLDER]
-  --size MIB     the size of the file read (default 1024)
-  --rounds N     rounds, each reading the file by the run and by the loop (default 31)
-  --dir FOLDER   where the file is written, and removed again (default: the current one)
-  --out FOLDER   also write the summary into the page benchmarks.md there
+                                   [--no-verdict REASON]
+  --size MIB            the size of the file read (default 1024)
+  --rounds N            rounds, each reading the file by the run and by the loop (default 31)
+  --dir FOLDER          where the file is written, and removed again (default: the current one)
+  --out FOLDER          also write the summary into the page benchmarks.md there
+  --no-verdict REASON   print the figures without judging them, saying why (an emulated
+                        processor measures behaviour, not speed)
 )"[1];
 
 Options parse_command_line(int argc, char** argv) {
     Options options;
     options.rounds = 31;
     parse_options(argc, argv, kUsage, options,
-                  {{"--size", &options.mebibytes}, {"--dir", &options.folder}});
+                  {{"--size", &options.mebibytes},
+                   {"--dir", &options.folder},
+                   {"--no-verdict", &options.no_verdict}});
     return options;
 }
 
@@ -156,6 +162,7 @@ void run_benchmark(int argc, char** argv) {
     WindowsReadFindings findings;
     findings.machine = describe_machine();
     findings.mebibytes = options.mebibytes;
+    findings.no_verdict_reason = options.no_verdict;
     const Machine& machine = findings.machine;
     say("Read benchmark of the Windows program on " + machine.processor + ", " +
         std::to_string(machine.cores) + " cores, " + machine.kernel);

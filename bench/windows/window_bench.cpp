@@ -3,8 +3,10 @@
 
 // The window benchmark on Windows: how long the program takes from its start until its window
 // is shown, and its peak working set, each against a minimal Win32 window built by the same
-// toolchain (minimal_window.cpp). They take turns within each round and the ratio is taken
-// within the round: on a shared machine absolute times swing far more than ratios.
+// toolchain (minimal_window.cpp) and against the floor, a window with the program's controls
+// and no logic (same_controls_window.cpp). They take turns within each round and the ratio is
+// taken within the round: on a shared machine absolute times swing far more than ratios. Then
+// the floor times the steps of its own start, which tells where a start of this design goes.
 //
 // It watches from outside, as a user's shell would: it starts each program with
 // CreateProcess, looks for its visible top-level window every millisecond, asks the system
@@ -14,7 +16,9 @@
 // Built on windows.h:
 #include <psapi.h>
 
+#include <array>
 #include <cstdint>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,20 +43,30 @@ constexpr std::string_view kName = sizeof(void*) == 8 ? "tarvesco_window_bench_w
 struct Options : CommonOptions {
     std::string program;  // default: beside this one, as the build lays them out
     std::string minimal;
+    std::string same_controls;
+    std::string no_verdict;
     int settle_milliseconds = 500;
+    int step_starts = 9;
 };
 
 // From its second character: the text starts on the next line.
 constexpr const char* kUsage = &R"(
 usage: tarvesco_window_bench_windows [--rounds N] [--settle MILLISECONDS] [--out FOLDER]
-                                     [--program PATH] [--minimal PATH]
-  --rounds N         rounds, each starting every program once (default 18)
-  --settle MS        how long each window stays up before its memory is read and it is
-                     closed (default 500)
-  --out FOLDER       also write the summary into the page benchmarks.md there
-  --program PATH     the program measured (default: ..\app\tarvesco.exe from this one)
-  --minimal PATH     the minimal Win32 window, which also takes --text and a size
-                     (default: tarvesco_minimal_window.exe beside this one)
+                                     [--program PATH] [--minimal PATH] [--same-controls PATH]
+                                     [--steps N] [--no-verdict REASON]
+  --rounds N             rounds, each starting every program once (default 18)
+  --settle MS            how long each window stays up before its memory is read and it is
+                         closed (default 500)
+  --out FOLDER           also write the summary into the page benchmarks.md there
+  --program PATH         the program measured (default: packaged\tarvesco.exe beside this
+                         one, the program stripped as its packages carry it)
+  --minimal PATH         the minimal Win32 window, which also takes --text and a size
+                         (default: packaged\tarvesco_minimal_window.exe beside this one)
+  --same-controls PATH   the floor: the program's controls, no logic (default:
+                         packaged\tarvesco_same_controls_window.exe beside this one)
+  --steps N              starts of the floor that time the steps of its start (default 9)
+  --no-verdict REASON    print the figures without judging them, saying why (an emulated
+                         processor measures behaviour, not speed)
 )"[1];
 
 [[noreturn]] void fail(const std::string& what) {
@@ -80,9 +94,15 @@ Options parse_command_line(int argc, char** argv) {
     parse_options(argc, argv, kUsage, options,
                   {{"--settle", &options.settle_milliseconds},
                    {"--program", &options.program},
-                   {"--minimal", &options.minimal}});
-    if (options.program.empty()) options.program = own_folder() + "..\\app\\tarvesco.exe";
-    if (options.minimal.empty()) options.minimal = own_folder() + "tarvesco_minimal_window.exe";
+                   {"--minimal", &options.minimal},
+                   {"--same-controls", &options.same_controls},
+                   {"--steps", &options.step_starts},
+                   {"--no-verdict", &options.no_verdict}});
+    if (options.program.empty()) options.program = own_folder() + "packaged\\tarvesco.exe";
+    if (options.minimal.empty())
+        options.minimal = own_folder() + "packaged\\tarvesco_minimal_window.exe";
+    if (options.same_controls.empty())
+        options.same_controls = own_folder() + "packaged\\tarvesco_same_controls_window.exe";
     return options;
 }
 
@@ -118,6 +138,7 @@ public:
     Child& operator=(const Child&) = delete;
 
     const std::string& name() const { return name_; }
+    std::int64_t started() const { return started_; }
     HANDLE process() const { return process_.hProcess; }
     DWORD id() const { return process_.dwProcessId; }
     double milliseconds_since_start() const {
@@ -171,8 +192,11 @@ HWND shown_window_of(DWORD process_id) {
     return search.found;
 }
 
-Start start_once(const std::vector<std::string>& argv, int settle_milliseconds) {
+// One start; `started`, when given, receives the counter at CreateProcess.
+Start start_once(const std::vector<std::string>& argv, int settle_milliseconds,
+                 std::int64_t* started = nullptr) {
     Child child(argv);
+    if (started != nullptr) *started = child.started();
     HWND window = nullptr;
     while ((window = shown_window_of(child.id())) == nullptr) {
         if (child.ends_within(1))
@@ -218,8 +242,12 @@ Start start_once(const std::vector<std::string>& argv, int settle_milliseconds) 
 WindowFindings measure(const Options& options) {
     WindowFindings findings;
     findings.settle_milliseconds = options.settle_milliseconds;
+    findings.no_verdict_reason = options.no_verdict;
     run_window_rounds(
-        findings, options.rounds, options.program, options.minimal,
+        findings, options.rounds,
+        {.program = options.program,
+         .minimal = options.minimal,
+         .same_controls = options.same_controls},
         [&](const std::vector<std::string>& argv) {
             return start_once(argv, options.settle_milliseconds);
         },
@@ -227,12 +255,39 @@ WindowFindings measure(const Options& options) {
     return findings;
 }
 
+// The floor started `starts` times, each timing the steps of its own start into a file.
+StartSteps time_steps(const Options& options, int starts) {
+    say("The floor's start, step by step: " + std::to_string(starts) + " starts");
+    const std::string file = own_folder() + "tarvesco-start-steps.txt";
+    StartSteps steps;
+    for (int round = 0; round < starts; ++round) {
+        ::DeleteFileW(wide(file).c_str());
+        std::int64_t started = 0;
+        const Start start = start_once({options.same_controls, "--steps", file},
+                                       options.settle_milliseconds, &started);
+        std::istringstream lines(read_file(file));
+        long long main_counter = 0;
+        lines >> main_counter;
+        std::array<double, kStartSteps> step{};
+        for (double& milliseconds : step) lines >> milliseconds;
+        if (!lines) throw std::runtime_error("the floor wrote no steps into " + file);
+        steps.until_main.push_back(static_cast<double>(main_counter - started) * 1000 /
+                                   Child::frequency());
+        for (int i = 0; i < kStartSteps; ++i) steps.steps[i].push_back(step[i]);
+        steps.startup.push_back(start.startup_milliseconds);
+    }
+    ::DeleteFileW(wide(file).c_str());
+    return steps;
+}
+
 void run_benchmark(int argc, char** argv) {
     const Options options = parse_command_line(argc, argv);
     if (!options.out_folder.empty()) check_page(options.out_folder, kName);
     say("Window benchmark of the Windows program: " + options.program + " against " +
-        options.minimal);
+        options.minimal + " and " + options.same_controls);
+    if (!options.no_verdict.empty()) say("No verdicts: " + options.no_verdict);
     WindowFindings findings = measure(options);
+    if (options.step_starts > 0) findings.steps = time_steps(options, options.step_starts);
     findings.machine = describe_machine();
     publish(windows_window_summary(findings), options.out_folder, kName);
 }

@@ -55,14 +55,12 @@ std::wstring file_name_of(const std::wstring& path) {
 
 // ---- the program's headers ----
 
-// Windows 10's KnownDLLs: always loaded from the system folder, whatever lies beside a program.
-const std::set<std::wstring> kKnownDlls = {
-    L"advapi32.dll", L"clbcatq.dll",  L"combase.dll", L"comdlg32.dll", L"coml2.dll",
-    L"difxapi.dll",  L"gdi32.dll",    L"gdiplus.dll", L"imagehlp.dll", L"imm32.dll",
-    L"kernel32.dll", L"msctf.dll",    L"msvcrt.dll",  L"normaliz.dll", L"nsi.dll",
-    L"ole32.dll",    L"oleaut32.dll", L"psapi.dll",   L"rpcrt4.dll",   L"sechost.dll",
-    L"setupapi.dll", L"shcore.dll",   L"shell32.dll", L"shlwapi.dll",  L"user32.dll",
-    L"wldap32.dll",  L"ws2_32.dll"};
+// What the program may import: DLLs that Windows always takes from its own folder (its
+// KnownDLLs), and comctl32 through the manifest. Nothing more: COM, OLE Automation, the
+// accessibility library and the file dialog's are loaded when first needed, so that a start
+// does not pay for them.
+const std::set<std::wstring> kExpectedImports = {L"comctl32.dll", L"gdi32.dll", L"kernel32.dll",
+                                                 L"msvcrt.dll", L"user32.dll"};
 
 struct Headers {
     bool is_64_bit = false;
@@ -167,9 +165,9 @@ void check_headers(const std::wstring& program) {
     if (!check(headers.has_value(), "the program's PE headers can be read")) return;
     std::string strangers;
     for (const std::wstring& name : headers->imports)
-        if (!kKnownDlls.contains(name) && name != L"comctl32.dll") strangers += to_utf8(name) + " ";
+        if (!kExpectedImports.contains(name)) strangers += to_utf8(name) + " ";
     check(strangers.empty(),
-          "the import tables name only KnownDLLs, and comctl32 through the manifest", strangers);
+          "the import tables name only comctl32, gdi32, kernel32, msvcrt and user32", strangers);
 
     const struct {
         WORD flag;

@@ -17,6 +17,40 @@ namespace toolkit::win32 {
 
 namespace {
 
+// The accessibility library, loaded from the system folder when a client first asks, rather
+// than imported: it is no DLL that Windows always takes from there. Most runs never load it.
+// OLE Automation's strings come from oleaut32, and COM is started, then too (start_com).
+struct AccessibilityLibrary {
+    using CreateStandard = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
+    using ResultFromObject = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
+    using AllocateString = BSTR(WINAPI*)(const OLECHAR*, UINT);
+
+    CreateStandard create_standard = nullptr;
+    ResultFromObject result_from_object = nullptr;
+    AllocateString allocate_string = nullptr;
+
+    bool complete() const {
+        return create_standard != nullptr && result_from_object != nullptr &&
+               allocate_string != nullptr;
+    }
+
+    static const AccessibilityLibrary& get() {
+        static const AccessibilityLibrary library = [] {
+            // The object travels to the client marshalled by COM, on the window's thread.
+            start_com();
+            const HMODULE oleacc = system_library(L"oleacc.dll");
+            AccessibilityLibrary loaded;
+            loaded.create_standard =
+                function_of<CreateStandard>(oleacc, "CreateStdAccessibleObject");
+            loaded.result_from_object = function_of<ResultFromObject>(oleacc, "LresultFromObject");
+            loaded.allocate_string =
+                function_of<AllocateString>(system_library(L"oleaut32.dll"), "SysAllocStringLen");
+            return loaded;
+        }();
+        return library;
+    }
+};
+
 // The system's object for a control, with some of its answers replaced. Clients may keep it
 // after the control is gone: it holds the window handle only, never the control's objects.
 class Accessible final : public IAccessible, public IOleWindow {
@@ -224,7 +258,9 @@ private:
     }
     static HRESULT make_string(const std::wstring& text, BSTR* result) {
         if (result == nullptr) return E_POINTER;
-        *result = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+        // Only objects made once the library was complete exist (answer_get_object).
+        *result = AccessibilityLibrary::get().allocate_string(text.data(),
+                                                              static_cast<UINT>(text.size()));
         return *result != nullptr ? S_OK : E_OUTOFMEMORY;
     }
     static HRESULT none(BSTR* result) {
@@ -239,35 +275,13 @@ private:
     std::atomic<ULONG> references_{1};
 };
 
-// The accessibility library, loaded from the system folder when a client first asks, rather
-// than imported: it is no DLL that Windows always takes from there. Most runs never load it.
-struct AccessibilityLibrary {
-    using CreateStandard = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
-    using ResultFromObject = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
-
-    CreateStandard create_standard = nullptr;
-    ResultFromObject result_from_object = nullptr;
-
-    static const AccessibilityLibrary& get() {
-        static const AccessibilityLibrary library = [] {
-            const HMODULE oleacc = system_library(L"oleacc.dll");
-            AccessibilityLibrary loaded;
-            loaded.create_standard =
-                function_of<CreateStandard>(oleacc, "CreateStdAccessibleObject");
-            loaded.result_from_object = function_of<ResultFromObject>(oleacc, "LresultFromObject");
-            return loaded;
-        }();
-        return library;
-    }
-};
-
 }  // namespace
 
 LRESULT answer_get_object(HWND control, WPARAM wparam, LPARAM lparam,
                           const AccessibleDescription& description) {
     if (static_cast<LONG>(static_cast<DWORD>(lparam)) != OBJID_CLIENT) return 0;
     const AccessibilityLibrary& oleacc = AccessibilityLibrary::get();
-    if (oleacc.create_standard == nullptr || oleacc.result_from_object == nullptr) return 0;
+    if (!oleacc.complete()) return 0;
     IAccessible* standard = nullptr;
     if (FAILED(oleacc.create_standard(control, OBJID_CLIENT, __uuidof(IAccessible),
                                       reinterpret_cast<void**>(&standard))))

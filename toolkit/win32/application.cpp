@@ -6,7 +6,6 @@
 #include <windows.h>
 // Built on windows.h:
 #include <commctrl.h>
-#include <objbase.h>
 
 #include "toolkit/form.h"
 #include "toolkit/win32/native.h"
@@ -14,9 +13,7 @@
 
 namespace toolkit {
 
-struct Application::Native {
-    bool com_initialised = false;
-};
+struct Application::Native {};
 
 Application::Application(int&, char**) : native_(std::make_unique<Native>()) {
     win32::restrict_library_search();
@@ -24,14 +21,10 @@ Application::Application(int&, char**) : native_(std::make_unique<Native>()) {
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
     InitCommonControlsEx(&controls);
-    // The file dialog hosts the shell's objects, which want a single-threaded apartment.
-    native_->com_initialised =
-        SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    // COM is started by the file dialog, which alone needs it (open_dialog.cpp).
 }
 
-Application::~Application() {
-    if (native_->com_initialised) CoUninitialize();
-}
+Application::~Application() = default;
 
 void Application::run(TForm& main_form) {
     TForm::Native& form = main_form.native();

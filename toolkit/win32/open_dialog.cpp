@@ -66,6 +66,9 @@ bool TOpenDialog::execute() {
     dialog.Flags =
         OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
     dialog.lpfnHook = place_dialog;
+    // The dialog hosts the shell's objects, which want COM on the thread of the window that
+    // owns it. Without COM it still opens, with fewer of the shell's parts.
+    win32::start_com();
     // Cancelled or failed (a path longer than the buffer, for one): nothing changes.
     const auto open_file_name = open_file_name_function();
     if (open_file_name == nullptr || !open_file_name(&dialog)) return false;

@@ -3,6 +3,8 @@
 
 #include "toolkit/win32/system_library.h"
 
+#include <objbase.h>
+
 #include <string>
 
 namespace toolkit::win32 {
@@ -33,6 +35,17 @@ HMODULE system_library(const wchar_t* name) {
         library = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     }
     return library;
+}
+
+bool start_com() {
+    static const bool started = [] {
+        using Initialise = HRESULT(WINAPI*)(LPVOID, DWORD);
+        const auto initialise =
+            function_of<Initialise>(system_library(L"ole32.dll"), "CoInitializeEx");
+        return initialise != nullptr &&
+               SUCCEEDED(initialise(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    }();
+    return started;
 }
 
 }  // namespace toolkit::win32

@@ -19,6 +19,13 @@ void restrict_library_search();
 // be loaded. Callers keep it for the life of the program.
 HMODULE system_library(const wchar_t* name);
 
+// Starts COM, from ole32 loaded from the system folder, in a single-threaded apartment on the
+// calling thread, the first time it is called; says whether COM runs. Called on the window's
+// thread by what needs COM (the file dialog, the accessible objects) when first needed, not
+// at start: COM and OLE Automation cost every start about 0.5 MiB under Wine. It stays started
+// until the program ends.
+bool start_com();
+
 // The function `name` of `library`, as the function type F; null when it has none.
 template <typename F>
 F function_of(HMODULE library, const char* name) {

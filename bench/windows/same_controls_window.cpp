@@ -1,0 +1,330 @@
+// SPDX-FileCopyrightText: 2026 The Tarvesco developers
+// SPDX-License-Identifier: MIT
+
+// The floor of the Windows program's design: a window with the program's controls and nothing
+// else. It builds every control of the program's stored layout as the program's Win32 layer
+// does (the same window classes, the common controls of version 6 through the program's
+// manifest, the same fonts scaled by the same text-height rule, the same picture drawn into an
+// owner-drawn static control, the same window size), but binds no handler, describes nothing
+// to assistive technologies and runs no logic. What the program costs beyond it is the price
+// of its own code.
+//
+// With --steps FILE it times each step of its start on the performance counter and writes
+// them to FILE once its window has been painted (see kStepNames in bench/markdown.h):
+//
+//   tarvesco_same_controls_window [--steps FILE]
+#include <windows.h>
+// Built on windows.h:
+#include <commctrl.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/scaling.h"
+#include "ui/Unit1_layout.h"
+
+namespace {
+
+using toolkit::ControlDesign;
+using toolkit::ControlKind;
+
+// The layout as plain data, copied out at compile time: the table itself also names the
+// program's handlers, which this window must not link.
+constexpr auto kWindow = ui::kForm1Layout.window;
+constexpr std::size_t kControlCount = std::size(ui::kForm1Controls);
+constexpr auto kControls = [] {
+    std::array<ControlDesign, kControlCount> designs{};
+    for (std::size_t i = 0; i < kControlCount; ++i) designs[i] = ui::kForm1Controls[i].design;
+    return designs;
+}();
+
+toolkit::Bounds bounds_of(const ControlDesign& design) {
+    return {.left = design.left, .top = design.top, .width = design.width, .height = design.height};
+}
+
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME;
+
+std::wstring wide(std::string_view text) {
+    std::wstring result(text.size(), L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           result.data(), static_cast<int>(result.size()));
+    result.resize(static_cast<std::size_t>(length));
+    return result;
+}
+
+COLORREF colour_of(const toolkit::Colour& colour) {
+    switch (colour.source) {
+        case toolkit::Colour::Source::WindowText:
+            return GetSysColor(COLOR_WINDOWTEXT);
+        case toolkit::Colour::Source::InfoText:
+            return GetSysColor(COLOR_INFOTEXT);
+        case toolkit::Colour::Source::Rgb:
+            break;
+    }
+    return RGB(colour.red, colour.green, colour.blue);
+}
+
+HFONT make_font(const toolkit::Font& font, int pixel_height) {
+    return CreateFontW(-pixel_height, 0, 0, 0, FW_NORMAL, FALSE, font.underline, FALSE,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, wide(font.family).c_str());
+}
+
+// What the window draws: its colours and the picture.
+struct Paint {
+    HBRUSH background = nullptr;
+    COLORREF text_colour = 0;
+    COLORREF background_colour = 0;
+    HBRUSH status_background = nullptr;  // the label with a colour of its own
+    COLORREF status_colour = 0;
+    HWND status = nullptr;
+    BITMAPINFOHEADER picture_header{};
+    std::vector<std::uint8_t> pixels;
+    HWND picture = nullptr;
+} paint;
+
+LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_ERASEBKGND: {
+            RECT client{};
+            GetClientRect(window, &client);
+            FillRect(reinterpret_cast<HDC>(wparam), &client, paint.background);
+            return 1;
+        }
+        case WM_CTLCOLORSTATIC: {
+            const auto context = reinterpret_cast<HDC>(wparam);
+            const bool status = reinterpret_cast<HWND>(lparam) == paint.status;
+            SetTextColor(context, paint.text_colour);
+            SetBkColor(context, status ? paint.status_colour : paint.background_colour);
+            return reinterpret_cast<LRESULT>(status ? paint.status_background : paint.background);
+        }
+        case WM_CTLCOLORBTN:
+            return reinterpret_cast<LRESULT>(paint.background);
+        case WM_DRAWITEM: {
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+            if (item.hwndItem != paint.picture) break;
+            FillRect(item.hDC, &item.rcItem, paint.background);
+            SetDIBitsToDevice(
+                item.hDC, 0, 0, static_cast<DWORD>(paint.picture_header.biWidth),
+                static_cast<DWORD>(std::abs(paint.picture_header.biHeight)), 0, 0, 0,
+                static_cast<UINT>(std::abs(paint.picture_header.biHeight)), paint.pixels.data(),
+                reinterpret_cast<const BITMAPINFO*>(&paint.picture_header), DIB_RGB_COLORS);
+            return TRUE;
+        }
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// The picture's pixels out of its BMP file, as the program reads them.
+void read_picture(std::span<const std::uint8_t> file) {
+    BITMAPFILEHEADER file_header{};
+    std::memcpy(&file_header, file.data(), sizeof file_header);
+    std::memcpy(&paint.picture_header, file.data() + sizeof file_header,
+                sizeof paint.picture_header);
+    paint.picture_header.biSize = sizeof paint.picture_header;
+    const auto& header = paint.picture_header;
+    const std::size_t row_bytes =
+        ((static_cast<std::size_t>(header.biWidth) * header.biBitCount + 31) / 32) * 4;
+    const std::size_t size = row_bytes * static_cast<std::size_t>(std::abs(header.biHeight));
+    paint.picture_header.biSizeImage = static_cast<DWORD>(size);
+    const auto pixels = file.subspan(file_header.bfOffBits, size);
+    paint.pixels.assign(pixels.begin(), pixels.end());
+}
+
+class Steps {
+public:
+    void mark() {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        marks_.push_back(now.QuadPart);
+    }
+    // The counter at the first mark, then each step's milliseconds, one a line.
+    void write(const char* path) const {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        FILE* file = std::fopen(path, "w");
+        if (file == nullptr) return;
+        std::fprintf(file, "%lld\n", static_cast<long long>(marks_.front()));
+        for (std::size_t i = 1; i < marks_.size(); ++i)
+            std::fprintf(file, "%.4f\n",
+                         static_cast<double>(marks_[i] - marks_[i - 1]) * 1000 /
+                             static_cast<double>(frequency.QuadPart));
+        std::fclose(file);
+    }
+
+private:
+    std::vector<std::int64_t> marks_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Steps steps;
+    steps.mark();
+    const char* steps_path = argc == 3 && std::strcmp(argv[1], "--steps") == 0 ? argv[2] : nullptr;
+    if (argc != 1 && steps_path == nullptr) {
+        MessageBoxW(nullptr, L"usage: tarvesco_same_controls_window [--steps FILE]",
+                    L"tarvesco_same_controls_window", MB_ICONERROR);
+        return 2;
+    }
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+
+    // The common controls.
+    INITCOMMONCONTROLSEX common_controls{};
+    common_controls.dwSize = sizeof common_controls;
+    common_controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+    InitCommonControlsEx(&common_controls);
+    steps.mark();
+
+    // The fonts: the window's, measured for the scale, then each control's.
+    const HDC screen = GetDC(nullptr);
+    const int pixels_per_inch = GetDeviceCaps(screen, LOGPIXELSY);
+    int numerator = 1;
+    int denominator = 1;
+    int window_font_height = kWindow.font.height;
+    if (pixels_per_inch != kWindow.pixels_per_inch) {
+        window_font_height = MulDiv(window_font_height, pixels_per_inch, kWindow.pixels_per_inch);
+        const HFONT measured = make_font(kWindow.font, window_font_height);
+        const HGDIOBJ previous = SelectObject(screen, measured);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(screen, &metrics);
+        SelectObject(screen, previous);
+        DeleteObject(measured);
+        numerator = metrics.tmAscent + metrics.tmDescent;
+        denominator = kWindow.text_height;
+    }
+    ReleaseDC(nullptr, screen);
+    const auto scaled = [&](int length) { return MulDiv(length, numerator, denominator); };
+    const HFONT window_font = make_font(kWindow.font, window_font_height);
+    std::array<HFONT, kControlCount> fonts{};
+    for (std::size_t i = 0; i < kControlCount; ++i)
+        fonts[i] = kControls[i].font
+                       ? make_font(*kControls[i].font, scaled(kControls[i].font->height))
+                       : window_font;
+    paint.text_colour = colour_of(kWindow.font.colour);
+    paint.background_colour = colour_of(kWindow.colour);
+    paint.background = CreateSolidBrush(paint.background_colour);
+    steps.mark();
+
+    // The picture.
+    for (const ControlDesign& design : kControls)
+        if (design.kind == ControlKind::Image) read_picture(design.picture);
+    steps.mark();
+
+    // The window and its controls.
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = window_procedure;
+    window_class.hInstance = instance;
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.lpszClassName = L"TarvescoForm";
+    RegisterClassExW(&window_class);
+    window_class.lpfnWndProc = DefWindowProcW;
+    window_class.lpszClassName = L"TarvescoSpinButton";
+    RegisterClassExW(&window_class);
+    RECT outer{0, 0, scaled(kWindow.client_width), scaled(kWindow.client_height)};
+    AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    const HWND window = CreateWindowExW(
+        kFormExStyle, L"TarvescoForm", wide(kWindow.caption).c_str(), kFormStyle,
+        (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
+        width, height, nullptr, nullptr, instance, nullptr);
+    if (window == nullptr) return 1;
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(window_font), FALSE);
+    HWND tooltip = nullptr;
+    int id = 100;
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        const ControlDesign& design = kControls[i];
+        const wchar_t* window_class_name = nullptr;
+        DWORD style = WS_CHILD | WS_VISIBLE;
+        DWORD ex_style = 0;
+        const DWORD tab_stop = design.tab_order >= 0 ? WS_TABSTOP : 0;
+        switch (design.kind) {
+            case ControlKind::Label:
+                window_class_name = WC_STATICW;
+                style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX | (design.auto_size ? 0 : SS_NOTIFY);
+                break;
+            case ControlKind::Edit:
+                window_class_name = WC_EDITW;
+                style |= ES_LEFT | ES_AUTOHSCROLL | tab_stop;
+                ex_style = WS_EX_CLIENTEDGE;
+                break;
+            case ControlKind::Button:
+                window_class_name = WC_BUTTONW;
+                style |= BS_PUSHBUTTON | tab_stop;
+                break;
+            case ControlKind::Image:
+                window_class_name = WC_STATICW;
+                style |= SS_OWNERDRAW;
+                break;
+            case ControlKind::SpinButton:
+                window_class_name = L"TarvescoSpinButton";
+                style |= tab_stop;
+                break;
+            case ControlKind::OpenDialog:
+                continue;
+        }
+        const toolkit::Bounds bounds =
+            toolkit::scale_bounds(bounds_of(design), numerator, denominator);
+        int control_width = bounds.width;
+        int control_height = bounds.height;
+        const std::wstring text = wide(design.text);
+        if (design.kind == ControlKind::Label && design.auto_size) {
+            // Sized to its caption, as the program's labels are.
+            const HDC context = GetDC(window);
+            const HGDIOBJ previous = SelectObject(context, fonts[i]);
+            SIZE size{};
+            GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &size);
+            SelectObject(context, previous);
+            ReleaseDC(window, context);
+            control_width = size.cx;
+            control_height = size.cy;
+        }
+        const HWND control =
+            CreateWindowExW(ex_style, window_class_name, text.c_str(), style, bounds.left,
+                            bounds.top, control_width, control_height, window,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts[i]), FALSE);
+        if (design.kind == ControlKind::Image) paint.picture = control;
+        if (design.kind == ControlKind::Label && design.background) {
+            paint.status = control;
+            paint.status_colour = colour_of(*design.background);
+            paint.status_background = CreateSolidBrush(paint.status_colour);
+        }
+        if (design.kind == ControlKind::Label && !design.auto_size && tooltip == nullptr) {
+            tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                      WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
+                                      instance, nullptr);
+        }
+    }
+    steps.mark();
+
+    // The first paint.
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    GdiFlush();
+    steps.mark();
+    if (steps_path != nullptr) steps.write(steps_path);
+
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
