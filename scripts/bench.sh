@@ -102,7 +102,7 @@ if [ $linux = yes ]; then
 fi
 
 if [ $windows = yes ]; then
-    ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}"
+    ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGING_PACKAGES[@]}"
     . scripts/wine-env.sh
     wine_started=yes
     wine32_ensure
@@ -131,7 +131,7 @@ if [ $windows = yes ]; then
         fi
         cmake --preset $preset >/dev/null
         cmake --build --preset $preset --target tarvesco_window_bench_windows \
-            tarvesco_read_bench_windows
+            tarvesco_window_bench_programs tarvesco_read_bench_windows
         echo
         (cd build/$preset && ../../scripts/wine-run.sh $processor \
             bench/tarvesco_window_bench_windows.exe --out "$(windows_path ../../docs)" \
