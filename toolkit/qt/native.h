@@ -18,6 +18,7 @@
 
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
+#include "toolkit/scaling.h"
 
 namespace toolkit {
 
@@ -40,9 +41,7 @@ struct TForm::Native {
     int placings_left = 0;
     QObject* frame_watch = nullptr;  // what keeps it centred; a child of the window
     int pixels_per_inch = 96;
-    // The layout's scale factor: the form font's text height on this screen over the designed.
-    int scale_numerator = 1;
-    int scale_denominator = 1;
+    Scale scale;  // the layout's, on this screen
 };
 
 namespace qt {

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "toolkit/scaling.h"
+#include "toolkit/tab_chain.h"
 #include "toolkit/win32/accessible.h"
 #include "toolkit/win32/edit_field.h"
 #include "toolkit/win32/native.h"
@@ -248,22 +249,20 @@ void TForm::build_window(const WindowDesign& design) {
     const HDC screen = GetDC(nullptr);
     form.pixels_per_inch = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    int font_height = design.font.height;
-    if (form.pixels_per_inch != design.pixels_per_inch) {
-        font_height = mul_div(font_height, form.pixels_per_inch, design.pixels_per_inch);
-        const win32::GdiObject font = win32::make_font(design.font, font_height);
-        form.scale_numerator = win32::text_height(font.font());
-        form.scale_denominator = design.text_height;
-    }
-    form.gdi_objects.push_back(win32::make_font(design.font, font_height));
+    form.scale = form_scale(design.pixels_per_inch, design.font.height, design.text_height,
+                            form.pixels_per_inch, [&](int font_height) {
+                                const win32::GdiObject font =
+                                    win32::make_font(design.font, font_height);
+                                return win32::text_height(font.font());
+                            });
+    form.gdi_objects.push_back(win32::make_font(design.font, form.scale.font_height));
     form.font = form.gdi_objects.back().font();
     form.text_colour = win32::resolve(design.font.colour);
     form.colour = win32::resolve(design.colour);
     form.gdi_objects.emplace_back(CreateSolidBrush(form.colour));
     form.background = form.gdi_objects.back().brush();
 
-    RECT outer{0, 0, mul_div(design.client_width, form.scale_numerator, form.scale_denominator),
-               mul_div(design.client_height, form.scale_numerator, form.scale_denominator)};
+    RECT outer{0, 0, form.scale(design.client_width), form.scale(design.client_height)};
     AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
@@ -291,16 +290,10 @@ constexpr int kEditMargin = 2;
 struct Builder {
     TForm::Native& form;
 
-    int scaled(int length) const {
-        return mul_div(length, form.scale_numerator, form.scale_denominator);
-    }
+    int scaled(int length) const { return form.scale(length); }
 
     RECT bounds_of(const ControlDesign& design) const {
-        const Bounds bounds = scale_bounds({.left = design.left,
-                                            .top = design.top,
-                                            .width = design.width,
-                                            .height = design.height},
-                                           form.scale_numerator, form.scale_denominator);
+        const Bounds bounds = form.scale(design.bounds);
         return {bounds.left, bounds.top, bounds.left + bounds.width, bounds.top + bounds.height};
     }
 
@@ -469,15 +462,18 @@ void TForm::finish_building(std::span<const Built> built) {
         return static_cast<const TControl&>(control.component).native().handle;
     };
     // The dialog manager walks the tab stops in Z order.
-    std::vector<std::pair<int, HWND>> chain;  // (tab order, child window)
-    for (const Built& control : built)
-        if (const HWND handle = handle_of(control);
-            handle != nullptr && (GetWindowLongW(handle, GWL_STYLE) & WS_TABSTOP))
-            chain.emplace_back(control.design.tab_order, handle);
-    std::stable_sort(chain.begin(), chain.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<HWND> handles;
+    std::vector<int> tab_orders;
+    for (const Built& control : built) {
+        const HWND handle = handle_of(control);
+        const bool tab_stop =
+            handle != nullptr && (GetWindowLongW(handle, GWL_STYLE) & WS_TABSTOP) != 0;
+        handles.push_back(handle);
+        tab_orders.push_back(tab_stop ? control.design.tab_order : -1);
+    }
+    const std::vector<std::size_t> chain = tab_chain(tab_orders);
     for (std::size_t i = 1; i < chain.size(); ++i)
-        SetWindowPos(chain[i].second, chain[i - 1].second, 0, 0, 0, 0,
+        SetWindowPos(handles[chain[i]], handles[chain[i - 1]], 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // A caption comes right before the control it names, in reading order, which is how
     // assistive technologies relate a label to a field.
@@ -496,7 +492,7 @@ void TForm::finish_building(std::span<const Built> built) {
         for (const HWND label : captions) place_before(label, captioned);
     }
     // It takes the focus once the window is shown and active.
-    if (!chain.empty()) form.focus = chain.front().second;
+    if (!chain.empty()) form.focus = handles[chain.front()];
     // The focus rectangle shows from the start, not only once the keyboard has been used.
     SendMessageW(form.window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }

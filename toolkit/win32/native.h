@@ -18,7 +18,9 @@
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/layout.h"
+#include "toolkit/scaling.h"
 #include "toolkit/win32/picture.h"
+#include "win32/text.h"
 
 namespace toolkit {
 
@@ -49,8 +51,8 @@ private:
 };
 
 // UTF-8 inside the program, UTF-16 at the system's boundary.
-std::wstring to_wide(std::string_view text);
-std::string to_utf8(std::wstring_view text);
+using ::win32::to_utf8;
+using ::win32::to_wide;
 
 // The whole text of a window.
 std::wstring window_text(HWND window);
@@ -102,9 +104,7 @@ struct TControl::Native {
 struct TForm::Native {
     HWND window = nullptr;
     int pixels_per_inch = 96;
-    // The layout's scale factor: the form font's text height on this screen over the designed.
-    int scale_numerator = 1;
-    int scale_denominator = 1;
+    Scale scale;  // the layout's, on this screen
     COLORREF text_colour = 0;
     HFONT font = nullptr;
     COLORREF colour = 0;  // the background

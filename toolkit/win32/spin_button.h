@@ -36,6 +36,7 @@ private:
     static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam,
                                              LPARAM lparam);
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+    SIZE size() const;  // of the client area
     RECT rect_of(SpinHalf half) const;
     std::optional<SpinHalf> half_at(POINT point) const;  // none: outside the window
     void paint();
