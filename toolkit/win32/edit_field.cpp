@@ -19,9 +19,10 @@ constexpr UINT_PTR kSubclassId = 1;
 constexpr WPARAM kCtrlA = 0x01;  // the character that Ctrl+A types
 }  // namespace
 
-EditField::EditField(HWND edit, std::function<void()> changed,
+EditField::EditField(HWND edit, COLORREF text_colour, std::function<void()> changed,
                      std::function<bool(SpinHalf)> arrow_key)
     : edit_(edit),
+      text_colour_(text_colour),
       changed_(std::move(changed)),
       arrow_key_(std::move(arrow_key)),
       settled_text_(window_text(edit)),
@@ -57,6 +58,18 @@ void EditField::set_text(std::wstring_view new_text) {
     if (changes_ == changes_before) on_changed();
     set_caret(caret);
     settled_caret_ = caret;
+}
+
+std::optional<LRESULT> EditField::notified(UINT message, WPARAM wparam, LPARAM) {
+    if (message == WM_COMMAND) {
+        if (HIWORD(wparam) == EN_CHANGE) on_changed();
+        return 0;
+    }
+    if (message != WM_CTLCOLOREDIT) return std::nullopt;
+    const auto context = reinterpret_cast<HDC>(wparam);
+    SetTextColor(context, text_colour_);
+    SetBkColor(context, GetSysColor(COLOR_WINDOW));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
 }
 
 void EditField::on_changed() {

@@ -14,7 +14,10 @@
 #include "toolkit/tab_chain.h"
 #include "toolkit/win32/accessible.h"
 #include "toolkit/win32/edit_field.h"
+#include "toolkit/win32/label.h"
 #include "toolkit/win32/native.h"
+#include "toolkit/win32/picture.h"
+#include "toolkit/win32/push_button.h"
 #include "toolkit/win32/spin_button.h"
 
 namespace toolkit {
@@ -55,56 +58,33 @@ LRESULT handle(TForm::Native& form, UINT message, WPARAM wparam, LPARAM lparam) 
             FillRect(reinterpret_cast<HDC>(wparam), &client, form.background);
             return 1;
         }
-        case WM_CTLCOLORSTATIC: {
-            const TControl* control = form.control_of(reinterpret_cast<HWND>(lparam));
-            if (control == nullptr || control->native().background == nullptr) break;
-            const auto context = reinterpret_cast<HDC>(wparam);
-            SetTextColor(context, control->native().text_colour);
-            SetBkColor(context, control->native().background_colour);
-            SetBkMode(context, OPAQUE);
-            return reinterpret_cast<LRESULT>(control->native().background);
-        }
-        case WM_CTLCOLOREDIT: {
-            const TControl* control = form.control_of(reinterpret_cast<HWND>(lparam));
-            if (control == nullptr) break;
-            const auto context = reinterpret_cast<HDC>(wparam);
-            SetTextColor(context, control->native().text_colour);
-            SetBkColor(context, GetSysColor(COLOR_WINDOW));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-        }
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(form.font);
         // Around a button's corners the window shows through.
         case WM_CTLCOLORBTN:
             return reinterpret_cast<LRESULT>(form.background);
-        case WM_DRAWITEM: {
-            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-            const TControl* control = form.control_of(item.hwndItem);
-            if (control == nullptr || control->native().kind != ControlKind::Image) break;
-            FillRect(item.hDC, &item.rcItem, form.background);
-            if (control->native().picture) win32::draw(item.hDC, *control->native().picture, 0, 0);
-            return TRUE;
+        // What a child tells its form goes back to the child's own class. Enter and Escape
+        // come as IDOK and IDCANCEL from no control: they do nothing.
+        case WM_COMMAND:
+        case WM_DRAWITEM:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT: {
+            const HWND child = message == WM_DRAWITEM
+                                   ? reinterpret_cast<const DRAWITEMSTRUCT*>(lparam)->hwndItem
+                                   : reinterpret_cast<HWND>(lparam);
+            if (TControl* control = form.control_of(child))
+                if (const auto answer =
+                        control->native().control->notified(message, wparam, lparam))
+                    return *answer;
+            if (message == WM_COMMAND) return 0;
+            break;
         }
         // Enter goes to the default button, which for the dialog manager is the focused push
         // button if there is one: so Enter clicks that button, and only that one.
         case DM_GETDEFID: {
             const TControl* focused = form.control_of(GetFocus());
-            if (focused == nullptr || focused->native().kind != ControlKind::Button) return 0;
+            if (focused == nullptr || !focused->native().control->presses_on_enter()) return 0;
             return MAKELRESULT(GetDlgCtrlID(focused->native().handle), DC_HASDEFID);
-        }
-        case WM_COMMAND: {
-            // Enter anywhere else comes as IDOK, and Escape as IDCANCEL, from no control: they
-            // do nothing.
-            TControl* control = form.control_of(reinterpret_cast<HWND>(lparam));
-            if (control == nullptr) return 0;
-            const WORD code = HIWORD(wparam);
-            if (control->native().kind == ControlKind::Button && code == BN_CLICKED) {
-                auto& button = static_cast<TButton&>(*control);
-                call_handler(button.on_click, button);
-            } else if (control->native().kind == ControlKind::Edit && code == EN_CHANGE) {
-                control->native().edit_field->on_changed();
-            }
-            return 0;
         }
         // The focus leaves with the window and comes back with it to the same control.
         case WM_ACTIVATE:
@@ -316,7 +296,6 @@ struct Builder {
     // The control's own font and text colour, scaled with the layout; none: the window's.
     std::unique_ptr<TControl::Native> native_for(const ControlDesign& design) const {
         auto native = std::make_unique<TControl::Native>();
-        native->kind = design.kind;
         native->font = form.font;
         native->text_colour = form.text_colour;
         if (design.font) {
@@ -327,6 +306,19 @@ struct Builder {
         return native;
     }
 
+    // Creates the control's window, in its font.
+    void create(TControl::Native& native, const wchar_t* window_class, const ControlDesign& design,
+                DWORD style, DWORD ex_style = 0) const {
+        const RECT bounds = bounds_of(design);
+        const std::wstring text = win32::to_wide(design.text);
+        native.handle = CreateWindowExW(
+            ex_style, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style, bounds.left,
+            bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, form.window,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(next_id())), GetModuleHandleW(nullptr),
+            nullptr);
+        SendMessageW(native.handle, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
+    }
+
     static DWORD tab_stop(const ControlDesign& design) {
         return design.tab_order >= 0 ? WS_TABSTOP : 0;
     }
@@ -334,19 +326,20 @@ struct Builder {
     // Opaque, on one line, clipped; "&" is shown as it is.
     std::unique_ptr<TControl> label(const ControlDesign& design) const {
         auto native = native_for(design);
-        native->auto_size = design.auto_size;
         // One that keeps its size tells the pointer when it is over it, for its tooltip.
-        native->handle =
-            create(WC_STATICW, design,
-                   SS_LEFTNOWORDWRAP | SS_NOPREFIX | (design.auto_size ? 0 : SS_NOTIFY));
-        native->background = form.background;
-        native->background_colour = form.colour;
+        create(*native, WC_STATICW, design,
+               SS_LEFTNOWORDWRAP | SS_NOPREFIX | (design.auto_size ? 0 : SS_NOTIFY));
+        win32::Label::Look look{.font = native->font,
+                                .text_colour = native->text_colour,
+                                .background_colour = form.colour,
+                                .background = form.background};
         if (design.background) {
-            native->background_colour = win32::resolve(*design.background);
-            form.gdi_objects.emplace_back(CreateSolidBrush(native->background_colour));
-            native->background = form.gdi_objects.back().brush();
+            look.background_colour = win32::resolve(*design.background);
+            form.gdi_objects.emplace_back(CreateSolidBrush(look.background_colour));
+            look.background = form.gdi_objects.back().brush();
         }
-        if (!design.auto_size) native->tooltip = tooltip();
+        native->control = std::make_unique<win32::Label>(native->handle, look,
+                                                         design.auto_size ? nullptr : tooltip());
         // News to assistive technologies: a status bar, whose name is its text.
         if (design.live) win32::describe(native->handle, {.role = ROLE_SYSTEM_STATUSBAR});
         return std::make_unique<TLabel>(std::string(design.name), std::move(native));
@@ -354,13 +347,21 @@ struct Builder {
 
     std::unique_ptr<TControl> edit(const ControlDesign& design) const {
         auto native = native_for(design);
-        native->handle =
-            create(WC_EDITW, design, ES_LEFT | ES_AUTOHSCROLL | tab_stop(design), WS_EX_CLIENTEDGE);
-        SendMessageW(native->handle, EM_SETLIMITTEXT, 0, 0);  // as long as the system allows
+        create(*native, WC_EDITW, design, ES_LEFT | ES_AUTOHSCROLL | tab_stop(design),
+               WS_EX_CLIENTEDGE);
         const HWND handle = native->handle;
+        SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);  // as long as the system allows
+        // The margins the system derives from the font differ from one system to another
+        // (under Wine, a third of a character each side), and the fields are designed to hold
+        // their texts with little room to spare: a small fixed one, set after the font, which
+        // resets it.
+        const int margin = scaled(kEditMargin);
+        SendMessageW(handle, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                     MAKELPARAM(margin, margin));
+        const COLORREF text_colour = native->text_colour;
         auto edit = std::make_unique<TEdit>(std::string(design.name), std::move(native));
-        edit->native().edit_field = std::make_unique<win32::EditField>(
-            handle, [raw = edit.get()] { call_handler(raw->on_change, *raw); },
+        edit->native().control = std::make_unique<win32::EditField>(
+            handle, text_colour, [raw = edit.get()] { call_handler(raw->on_change, *raw); },
             [raw = edit.get()](SpinHalf half) { return raw->arrow_key(half); });
         if (!design.accessible_name.empty())
             win32::describe(handle, {.name = win32::to_wide(design.accessible_name)});
@@ -370,15 +371,19 @@ struct Builder {
     // A push button shows its caption in the system's button colours, whatever the font's.
     std::unique_ptr<TControl> button(const ControlDesign& design) const {
         auto native = native_for(design);
-        native->handle = create(WC_BUTTONW, design, BS_PUSHBUTTON | tab_stop(design));
-        return std::make_unique<TButton>(std::string(design.name), std::move(native));
+        create(*native, WC_BUTTONW, design, BS_PUSHBUTTON | tab_stop(design));
+        auto button = std::make_unique<TButton>(std::string(design.name), std::move(native));
+        button->native().control = std::make_unique<win32::PushButton>(
+            [raw = button.get()] { call_handler(raw->on_click, *raw); });
+        return button;
     }
 
-    // Painted by the form: the picture at its own size from the top-left corner, clipped.
+    // Painted by its class: the picture at its own size from the top-left corner, clipped.
     std::unique_ptr<TControl> image(const ControlDesign& design) const {
         auto native = native_for(design);
-        native->handle = create(WC_STATICW, design, SS_OWNERDRAW);
-        native->picture = win32::read_bmp(design.picture);
+        create(*native, WC_STATICW, design, SS_OWNERDRAW);
+        native->control =
+            std::make_unique<win32::PictureBox>(win32::read_bmp(design.picture), form.background);
         // Without a name it is a decoration, which assistive technologies pass over.
         if (design.accessible_name.empty())
             win32::describe(native->handle,
@@ -394,10 +399,11 @@ struct Builder {
             std::make_unique<TSpinButton>(std::string(design.name), native_for(design));
         TSpinButton* raw = spin_button.get();
         TControl::Native& native = raw->native();
-        native.spin_button = std::make_unique<win32::SpinButton>(
+        auto window = std::make_unique<win32::SpinButton>(
             form.window, bounds_of(design), next_id(), [raw] { raw->step(SpinHalf::Up); },
             [raw] { raw->step(SpinHalf::Down); });
-        native.handle = native.spin_button->handle();
+        native.handle = window->handle();
+        native.control = std::move(window);
         return spin_button;
     }
 
@@ -438,19 +444,7 @@ TComponent& TForm::build_control(const ControlDesign& design) {
         case ControlKind::OpenDialog:
             break;
     }
-    TControl::Native& native = control->native();
-    SendMessageW(native.handle, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
-    if (design.kind == ControlKind::Edit) {
-        // The margins the system derives from the font differ from one system to another
-        // (under Wine, a third of a character each side), and the fields are designed to hold
-        // their texts with little room to spare: a small fixed one, set after the font, which
-        // resets it.
-        const int margin = builder.scaled(kEditMargin);
-        SendMessageW(native.handle, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
-                     MAKELPARAM(margin, margin));
-    }
     native_->controls.push_back(control.get());
-    win32::update_whole_text_tip(native);
     components_.push_back(std::move(control));
     return *components_.back();
 }

@@ -19,15 +19,12 @@
 #include "toolkit/form.h"
 #include "toolkit/layout.h"
 #include "toolkit/scaling.h"
-#include "toolkit/win32/picture.h"
+#include "toolkit/win32/child_control.h"
 #include "win32/text.h"
 
 namespace toolkit {
 
 namespace win32 {
-
-class EditField;
-class SpinButton;
 
 // Owns one GDI object (a font or a brush) and deletes it with itself.
 class GdiObject {
@@ -81,24 +78,16 @@ void dispatch(MSG& message);
 
 struct TControl::Native {
     HWND handle = nullptr;  // a child of the form's window, destroyed with it
-    ControlKind kind = ControlKind::Label;
-    HFONT font = nullptr;  // owned by the form
+    HFONT font = nullptr;   // owned by the form
     COLORREF text_colour = 0;
-    // Labels: opaque, filled with this colour; the brush is the form's.
-    COLORREF background_colour = 0;
-    HBRUSH background = nullptr;
-    bool auto_size = false;
-    // Labels that keep their size: the form's tooltip, which shows their whole text while it is
-    // clipped.
-    HWND tooltip = nullptr;
-    std::optional<win32::Picture> picture;  // images
-    std::unique_ptr<win32::EditField> edit_field;
-    std::unique_ptr<win32::SpinButton> spin_button;
+    // The class of its kind, which keeps the control's own state and handles what the control
+    // tells its form.
+    std::unique_ptr<win32::ChildControl> control;
 
-    Native();
-    Native(const Native&) = delete;
-    Native& operator=(const Native&) = delete;
-    ~Native();
+    template <class Control>
+    Control& as() const {
+        return static_cast<Control&>(*control);
+    }
 };
 
 struct TForm::Native {
@@ -124,12 +113,5 @@ struct TForm::Native {
 
     TControl* control_of(HWND child) const;
 };
-
-namespace win32 {
-
-// Shows the whole text of a label that keeps its size as its tooltip while the text is clipped.
-void update_whole_text_tip(const TControl::Native& label);
-
-}  // namespace win32
 
 }  // namespace toolkit

@@ -26,7 +26,9 @@
 #include "speedtest/tests/test_support.h"
 #include "toolkit/application.h"
 #include "toolkit/scaling.h"
+#include "toolkit/win32/label.h"
 #include "toolkit/win32/native.h"
+#include "toolkit/win32/picture.h"
 #include "toolkit/win32/tests/support.h"
 #include "ui/Unit1.h"
 #include "ui/tests/designed_layout.h"
@@ -234,11 +236,11 @@ TEST(Layout, EveryControlAsDesigned) {
         if (expected.text_colour) {
             EXPECT_EQ(native.text_colour, colorref(*expected.text_colour));
         }
-        if (native.kind == toolkit::ControlKind::Label) {
+        if (const auto* label = dynamic_cast<const toolkit::win32::Label*>(native.control.get())) {
             const LONG style = GetWindowLongW(control, GWL_STYLE);
             EXPECT_EQ(style & SS_TYPEMASK, SS_LEFTNOWORDWRAP);  // left-aligned, one line
             EXPECT_TRUE(style & SS_NOPREFIX);
-            EXPECT_EQ(native.background_colour,
+            EXPECT_EQ(label->background_colour(),
                       std::string(expected.name) == "estado" ? GetSysColor(COLOR_INFOTEXT) : kBlue);
         }
     }
@@ -287,7 +289,8 @@ TEST(Layout, Centring) {
 // The picture is drawn at its own size from the box's top-left corner, clipped to the box.
 TEST(Layout, PictureAtItsOwnSizeClipped) {
     ui::TForm1 form;
-    const std::optional<toolkit::win32::Picture>& picture = form.Image1->native().picture;
+    const std::optional<toolkit::win32::Picture>& picture =
+        form.Image1->native().as<toolkit::win32::PictureBox>().picture();
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->width(), 205);
     EXPECT_EQ(picture->height(), 241);
@@ -468,7 +471,8 @@ TEST_F(Unit1Test, SpinButtonStepsThroughItsActions) {
 TEST_F(Unit1Test, ClippedStatusTextIsAvailableWhole) {
     ui::TForm1 form;
     const toolkit::TControl::Native& status = form.estado->native();
-    const auto tool_count = [&] { return SendMessageW(status.tooltip, TTM_GETTOOLCOUNT, 0, 0); };
+    const HWND tooltip = status.as<toolkit::win32::Label>().tooltip();
+    const auto tool_count = [&] { return SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0); };
     const std::string result = "16957446 KBytes / 12.01 segundos=1411826 KB/s";
     form.estado->set_caption(result);
     ASSERT_GT(toolkit::win32::text_width(status.font, to_wide(result)), form.estado->width());
@@ -477,7 +481,7 @@ TEST_F(Unit1Test, ClippedStatusTextIsAvailableWhole) {
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
     std::wstring tip(256, L'\0');
     tool.lpszText = tip.data();
-    SendMessageW(status.tooltip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tooltip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool));
     EXPECT_EQ(tip.c_str(), to_wide(result));
     EXPECT_EQ(tool.uId, reinterpret_cast<UINT_PTR>(status.handle));
     EXPECT_EQ(testing_support::read_accessible(status.handle).name, to_wide(result));
