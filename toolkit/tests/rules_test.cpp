@@ -97,8 +97,7 @@ TEST(Scaling, TheFormScalesByTheTextHeightAtTheScreensDensity) {
         toolkit::Scale scale;
         std::vector<int> measured;
     } rows[] = {
-        // Designed at 120 with a 28-pixel font whose line was 33 high (not 28 + 6 = 34: the
-        // design's own text measure differs from this screen's, which the scale takes in).
+        // Designed at 120 dpi with a 28-pixel font, a line of it 33 pixels high there.
         {"at the designed density: as designed, nothing measured", 120, {28, 1, 1}, {}},
         {"96: the font 22.4, rounded", 96, {22, 27, 33}, {22}},
         {"144", 144, {34, 41, 33}, {34}},
