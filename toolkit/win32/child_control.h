@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "toolkit/scaling.h"
+
 namespace toolkit::win32 {
 
 // The class behind one kind of child control, which keeps that control's state. A child tells
@@ -23,6 +25,9 @@ public:
     virtual std::optional<LRESULT> notified(UINT, WPARAM, LPARAM) { return std::nullopt; }
     // Whether Enter presses it while it has the focus (the dialog manager's default button).
     virtual bool presses_on_enter() const { return false; }
+    // The form was laid out again at another density: the control has its new bounds and
+    // `font`; whatever else of it depends on the density follows here.
+    virtual void rescaled(HFONT, const Scale&) {}
 };
 
 }  // namespace toolkit::win32

@@ -16,6 +16,10 @@ namespace toolkit::win32 {
 
 namespace {
 constexpr UINT_PTR kSubclassId = 1;
+// Between the border and the text, each side, at the designed density. The margins the system
+// derives from the font differ from one system to another (under Wine, a third of a character
+// each side), and the fields are designed to hold their texts with little room to spare.
+constexpr int kMargin = 2;
 constexpr WPARAM kCtrlA = 0x01;  // the character that Ctrl+A types
 }  // namespace
 
@@ -58,6 +62,11 @@ void EditField::set_text(std::wstring_view new_text) {
     if (changes_ == changes_before) on_changed();
     set_caret(caret);
     settled_caret_ = caret;
+}
+
+void EditField::rescaled(HFONT, const Scale& scale) {
+    const int margin = scale(kMargin);
+    SendMessageW(edit_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
 }
 
 std::optional<LRESULT> EditField::notified(UINT message, WPARAM wparam, LPARAM) {

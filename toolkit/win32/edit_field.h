@@ -36,6 +36,8 @@ public:
 
     // The EDIT control's EN_CHANGE notifications and its colours.
     std::optional<LRESULT> notified(UINT message, WPARAM wparam, LPARAM lparam) override;
+    // Its margins, which its font resets.
+    void rescaled(HFONT font, const Scale& scale) override;
 
 private:
     static LRESULT CALLBACK subclass_procedure(HWND window, UINT message, WPARAM wparam,

@@ -48,6 +48,8 @@ TForm::Native* native_of(HWND window) {
     return reinterpret_cast<TForm::Native*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
+void lay_out(TForm::Native& form, int pixels_per_inch);
+
 // What the window procedure does while the form's window exists.
 LRESULT handle(TForm::Native& form, UINT message, WPARAM wparam, LPARAM lparam) {
     const HWND window = form.window;
@@ -85,6 +87,17 @@ LRESULT handle(TForm::Native& form, UINT message, WPARAM wparam, LPARAM lparam) 
             const TControl* focused = form.control_of(GetFocus());
             if (focused == nullptr || !focused->native().control->presses_on_enter()) return 0;
             return MAKELRESULT(GetDlgCtrlID(focused->native().handle), DC_HASDEFID);
+        }
+        // Moved to a monitor of another density: laid out again as if built there, then
+        // placed where the system suggests.
+        case WM_DPICHANGED: {
+            lay_out(form, HIWORD(wparam));
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
+            SetWindowPos(window, nullptr, suggested.left, suggested.top,
+                         suggested.right - suggested.left, suggested.bottom - suggested.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+            return 0;
         }
         // The focus leaves with the window and comes back with it to the same control.
         case WM_ACTIVATE:
@@ -147,6 +160,44 @@ void place_before(HWND window, HWND next) {
     if (previous == window) return;
     SetWindowPos(window, previous != nullptr ? previous : HWND_TOP, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// The scale of the form's layout at a density.
+Scale scale_at(const WindowDesign& design, int pixels_per_inch) {
+    return form_scale(design.pixels_per_inch, design.font.height, design.text_height,
+                      pixels_per_inch, [&](int font_height) {
+                          const win32::GdiObject font = win32::make_font(design.font, font_height);
+                          return win32::text_height(font.font());
+                      });
+}
+
+// A control's own font at the form's scale, kept with the form's fonts; none: the form's.
+HFONT font_of(TForm::Native& form, const ControlDesign& design,
+              std::vector<win32::GdiObject>& fonts) {
+    if (!design.font) return form.font;
+    fonts.push_back(win32::make_font(*design.font, form.scale(design.font->height)));
+    return fonts.back().font();
+}
+
+// Lays the built form out again at another density, as building it there would have.
+void lay_out(TForm::Native& form, int pixels_per_inch) {
+    form.pixels_per_inch = pixels_per_inch;
+    form.scale = scale_at(form.design, pixels_per_inch);
+    std::vector<win32::GdiObject> fonts;
+    fonts.push_back(win32::make_font(form.design.font, form.scale.font_height));
+    form.font = fonts.back().font();
+    SendMessageW(form.window, WM_SETFONT, reinterpret_cast<WPARAM>(form.font), FALSE);
+    for (std::size_t i = 0; i < form.controls.size(); ++i) {
+        const ControlDesign& design = form.designs[i];
+        TControl::Native& native = form.controls[i]->native();
+        native.font = font_of(form, design, fonts);
+        const Bounds bounds = form.scale(design.bounds);
+        SetWindowPos(native.handle, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(native.handle, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
+        native.control->rescaled(native.font, form.scale);
+    }
+    form.fonts = std::move(fonts);  // the old ones go once no window uses them
 }
 
 }  // namespace
@@ -225,18 +276,14 @@ void TForm::build_window(const WindowDesign& design) {
     Native& form = *native_;
     register_form_class();
 
+    form.design = design;
     // The form scales itself, by how much taller a line of its text is on this screen.
     const HDC screen = GetDC(nullptr);
     form.pixels_per_inch = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    form.scale = form_scale(design.pixels_per_inch, design.font.height, design.text_height,
-                            form.pixels_per_inch, [&](int font_height) {
-                                const win32::GdiObject font =
-                                    win32::make_font(design.font, font_height);
-                                return win32::text_height(font.font());
-                            });
-    form.gdi_objects.push_back(win32::make_font(design.font, form.scale.font_height));
-    form.font = form.gdi_objects.back().font();
+    form.scale = scale_at(design, form.pixels_per_inch);
+    form.fonts.push_back(win32::make_font(design.font, form.scale.font_height));
+    form.font = form.fonts.back().font();
     form.text_colour = win32::resolve(design.font.colour);
     form.colour = win32::resolve(design.colour);
     form.gdi_objects.emplace_back(CreateSolidBrush(form.colour));
@@ -263,14 +310,9 @@ void TForm::build_window(const WindowDesign& design) {
 
 namespace {
 
-// Between the border of an edit field and its text, each side, at the designed density.
-constexpr int kEditMargin = 2;
-
 // What every control of one form is built with.
 struct Builder {
     TForm::Native& form;
-
-    int scaled(int length) const { return form.scale(length); }
 
     RECT bounds_of(const ControlDesign& design) const {
         const Bounds bounds = form.scale(design.bounds);
@@ -296,13 +338,8 @@ struct Builder {
     // The control's own font and text colour, scaled with the layout; none: the window's.
     std::unique_ptr<TControl::Native> native_for(const ControlDesign& design) const {
         auto native = std::make_unique<TControl::Native>();
-        native->font = form.font;
-        native->text_colour = form.text_colour;
-        if (design.font) {
-            form.gdi_objects.push_back(win32::make_font(*design.font, scaled(design.font->height)));
-            native->font = form.gdi_objects.back().font();
-            native->text_colour = win32::resolve(design.font->colour);
-        }
+        native->font = font_of(form, design, form.fonts);
+        native->text_colour = design.font ? win32::resolve(design.font->colour) : form.text_colour;
         return native;
     }
 
@@ -351,18 +388,12 @@ struct Builder {
                WS_EX_CLIENTEDGE);
         const HWND handle = native->handle;
         SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);  // as long as the system allows
-        // The margins the system derives from the font differ from one system to another
-        // (under Wine, a third of a character each side), and the fields are designed to hold
-        // their texts with little room to spare: a small fixed one, set after the font, which
-        // resets it.
-        const int margin = scaled(kEditMargin);
-        SendMessageW(handle, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
-                     MAKELPARAM(margin, margin));
         const COLORREF text_colour = native->text_colour;
         auto edit = std::make_unique<TEdit>(std::string(design.name), std::move(native));
         edit->native().control = std::make_unique<win32::EditField>(
             handle, text_colour, [raw = edit.get()] { call_handler(raw->on_change, *raw); },
             [raw = edit.get()](SpinHalf half) { return raw->arrow_key(half); });
+        edit->native().control->rescaled(edit->native().font, form.scale);
         if (!design.accessible_name.empty())
             win32::describe(handle, {.name = win32::to_wide(design.accessible_name)});
         return edit;
@@ -445,6 +476,7 @@ TComponent& TForm::build_control(const ControlDesign& design) {
             break;
     }
     native_->controls.push_back(control.get());
+    native_->designs.push_back(design);
     components_.push_back(std::move(control));
     return *components_.back();
 }

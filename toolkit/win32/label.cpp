@@ -21,12 +21,23 @@ void Label::set_caption(std::wstring_view caption) {
     const std::wstring text(caption);
     SetWindowTextW(label_, text.c_str());
     if (tooltip_ == nullptr) {
-        SetWindowPos(label_, nullptr, 0, 0, text_width(look_.font, text), text_height(look_.font),
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        fitted_ = true;
+        fit_caption();
     }
     update_whole_text_tip();
     // Screen readers read the new text as the label's name.
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, label_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void Label::fit_caption() const {
+    SetWindowPos(label_, nullptr, 0, 0, text_width(look_.font, window_text(label_)),
+                 text_height(look_.font), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Label::rescaled(HFONT font, const Scale&) {
+    look_.font = font;
+    if (fitted_) fit_caption();
+    update_whole_text_tip();
 }
 
 std::optional<LRESULT> Label::notified(UINT message, WPARAM wparam, LPARAM) {

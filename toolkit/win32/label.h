@@ -32,13 +32,16 @@ public:
     HWND tooltip() const { return tooltip_; }
 
     std::optional<LRESULT> notified(UINT message, WPARAM wparam, LPARAM lparam) override;
+    void rescaled(HFONT font, const Scale& scale) override;
 
 private:
+    void fit_caption() const;
     void update_whole_text_tip() const;
 
     HWND label_;
     Look look_;
     HWND tooltip_;
+    bool fitted_ = false;  // sized itself to a caption set since it was built
 };
 
 }  // namespace toolkit::win32

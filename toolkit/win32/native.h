@@ -98,9 +98,13 @@ struct TForm::Native {
     HFONT font = nullptr;
     COLORREF colour = 0;  // the background
     HBRUSH background = nullptr;
-    std::vector<win32::GdiObject> gdi_objects;  // every font and brush of the form
-    std::vector<TControl*> controls;            // child window id = kFirstControlId + index
-    HWND tooltip = nullptr;                     // shared by the form's clipped labels
+    std::vector<win32::GdiObject> gdi_objects;  // every brush of the form
+    std::vector<win32::GdiObject> fonts;        // the form's and its controls', at this density
+    // What it was built from, to lay it out again when its density changes.
+    WindowDesign design{};
+    std::vector<ControlDesign> designs;  // of `controls`, in the same order
+    std::vector<TControl*> controls;     // child window id = kFirstControlId + index
+    HWND tooltip = nullptr;              // shared by the form's clipped labels
     HWND focus = nullptr;       // the child that gets the focus when the window is activated
     bool ends_program = false;  // the main window: closing it ends the message loop
 

@@ -69,8 +69,8 @@ int check_resources(const wchar_t* program) {
     if (manifest == nullptr) return fail("no manifest");
     const std::string text(static_cast<const char*>(LockResource(LoadResource(file, manifest))),
                            SizeofResource(file, manifest));
-    for (const char* setting :
-         {"<dpiAware", "Microsoft.Windows.Common-Controls", "<longPathAware", "asInvoker"})
+    for (const char* setting : {"<dpiAware", ">PerMonitorV2, PerMonitor<",
+                                "Microsoft.Windows.Common-Controls", "<longPathAware", "asInvoker"})
         if (text.find(setting) == std::string::npos) return fail(setting);
     std::puts("icon and manifest as they should be");
     return 0;

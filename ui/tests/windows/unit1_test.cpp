@@ -208,10 +208,51 @@ void show_and_activate(ui::TForm1& form) {
 
 // ---- The layout, and where it depends on the screen's density
 
+// The window as built, and after moving to monitors of other densities in turn, where it must
+// stand exactly as if built on the last of them.
+struct DensityChanges {
+    const char* name;
+    std::vector<int> pixels_per_inch;
+};
+
+const DensityChanges kDensityChanges[] = {
+    {"as built", {}},
+    {"to 96, 120, 144 and 96", {96, 120, 144, 96}},
+    {"to 120 and 192", {120, 192}},
+};
+
+// What Windows sends a per-monitor aware window moved to a monitor of that density: the new
+// density and the rectangle it suggests, here the one the window has when built there.
+void move_to_density(ui::TForm1& form, int pixels_per_inch) {
+    const auto density = density_of(pixels_per_inch);
+    ASSERT_TRUE(density) << "no expectations for " << pixels_per_inch << " dpi";
+    const HWND window = window_of(form);
+    RECT outer{0, 0, density->scaled(554), density->scaled(348)};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+    RECT suggested{form.left(), form.top(), form.left() + outer.right - outer.left,
+                   form.top() + outer.bottom - outer.top};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(pixels_per_inch, pixels_per_inch),
+                 reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(form.pixels_per_inch(), pixels_per_inch);
+}
+
+void expect_controls_as_designed(ui::TForm1& form);
+void expect_window_as_designed(ui::TForm1& form);
+
 // Every control where the layout puts it, with its text, font and colours; on a screen of
 // another density than 120, scaled by the text height found there.
 TEST(Layout, EveryControlAsDesigned) {
-    ui::TForm1 form;
+    for (const DensityChanges& changes : kDensityChanges) {
+        SCOPED_TRACE(changes.name);
+        ui::TForm1 form;
+        for (const int pixels_per_inch : changes.pixels_per_inch)
+            move_to_density(form, pixels_per_inch);
+        expect_controls_as_designed(form);
+    }
+}
+
+void expect_controls_as_designed(ui::TForm1& form) {
     const auto density = density_of(form.pixels_per_inch());
     if (!density) GTEST_SKIP() << "no expectations for " << form.pixels_per_inch() << " dpi";
     for (const DesignedControl& expected : kDesigned) {
@@ -248,7 +289,16 @@ TEST(Layout, EveryControlAsDesigned) {
 }
 
 TEST(Layout, Window) {
-    ui::TForm1 form;
+    for (const DensityChanges& changes : kDensityChanges) {
+        SCOPED_TRACE(changes.name);
+        ui::TForm1 form;
+        for (const int pixels_per_inch : changes.pixels_per_inch)
+            move_to_density(form, pixels_per_inch);
+        expect_window_as_designed(form);
+    }
+}
+
+void expect_window_as_designed(ui::TForm1& form) {
     const auto density = density_of(form.pixels_per_inch());
     if (!density) GTEST_SKIP() << "no expectations for " << form.pixels_per_inch() << " dpi";
     const HWND window = window_of(form);
