@@ -49,6 +49,11 @@ TForm::Native* native_of(HWND window) {
 }
 
 void lay_out(TForm::Native& form, int pixels_per_inch);
+SIZE outer_size_at(const TForm::Native& form, int pixels_per_inch);
+
+// WM_GETDPISCALEDSIZE, which Windows 10 1703 and later send; the headers for Windows 7 leave it
+// out.
+constexpr UINT kGetDpiScaledSize = 0x02E4;
 
 // What the window procedure does while the form's window exists.
 LRESULT handle(TForm::Native& form, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -87,6 +92,16 @@ LRESULT handle(TForm::Native& form, UINT message, WPARAM wparam, LPARAM lparam) 
             const TControl* focused = form.control_of(GetFocus());
             if (focused == nullptr || !focused->native().control->presses_on_enter()) return 0;
             return MAKELRESULT(GetDlgCtrlID(focused->native().handle), DC_HASDEFID);
+        }
+        // Asked, before a move to a monitor of another density, the size the window will take
+        // there: its layout does not scale in proportion, so the rectangle that the system
+        // suggests next must come from here.
+        case kGetDpiScaledSize: {
+            const auto dpi = static_cast<UINT>(wparam);
+            const SIZE outer = outer_size_at(form, static_cast<int>(dpi));
+            if (outer.cx == 0) return FALSE;
+            *reinterpret_cast<SIZE*>(lparam) = outer;
+            return TRUE;
         }
         // Moved to a monitor of another density: laid out again as if built there, then
         // placed where the system suggests.
@@ -177,6 +192,21 @@ HFONT font_of(TForm::Native& form, const ControlDesign& design,
     if (!design.font) return form.font;
     fonts.push_back(win32::make_font(*design.font, form.scale(design.font->height)));
     return fonts.back().font();
+}
+
+// The window's outer size on a monitor of that density, frame included as the system draws it
+// there; 0 by 0 where the system cannot say (before Windows 10 1607).
+SIZE outer_size_at(const TForm::Native& form, int pixels_per_inch) {
+    using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    static const auto adjust_for_dpi = reinterpret_cast<AdjustForDpi>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    if (adjust_for_dpi == nullptr) return {0, 0};
+    const Scale scale = scale_at(form.design, pixels_per_inch);
+    RECT outer{0, 0, scale(form.design.client_width), scale(form.design.client_height)};
+    if (!adjust_for_dpi(&outer, kFormStyle, FALSE, kFormExStyle,
+                        static_cast<UINT>(pixels_per_inch)))
+        return {0, 0};
+    return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
 // Lays the built form out again at another density, as building it there would have.

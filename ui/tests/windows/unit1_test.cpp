@@ -208,8 +208,8 @@ void show_and_activate(ui::TForm1& form) {
 
 // ---- The layout, and where it depends on the screen's density
 
-// The window as built, and after moving to monitors of other densities in turn, where it must
-// stand exactly as if built on the last of them.
+// The window as built, and after each move to a monitor of another density in turn, where it
+// must stand exactly as if built on that monitor.
 struct DensityChanges {
     const char* name;
     std::vector<int> pixels_per_inch;
@@ -222,7 +222,8 @@ const DensityChanges kDensityChanges[] = {
 };
 
 // What Windows sends a per-monitor aware window moved to a monitor of that density: the new
-// density and the rectangle it suggests, here the one the window has when built there.
+// density and the rectangle it suggests, here the one the window has when built there (Wine
+// draws every frame at the system's density).
 void move_to_density(ui::TForm1& form, int pixels_per_inch) {
     const auto density = density_of(pixels_per_inch);
     ASSERT_TRUE(density) << "no expectations for " << pixels_per_inch << " dpi";
@@ -240,15 +241,44 @@ void move_to_density(ui::TForm1& form, int pixels_per_inch) {
 void expect_controls_as_designed(ui::TForm1& form);
 void expect_window_as_designed(ui::TForm1& form);
 
+// Before a move, Windows asks the size at the new density, which follows the layout, not the
+// proportion of the densities; the rectangle it suggests then has that size.
+TEST(Layout, SizeAskedBeforeAMoveToAnotherDensity) {
+    // Declared only for Windows 10, as the system's own answer.
+    using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    const auto adjust_for_dpi = reinterpret_cast<AdjustForDpi>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    if (adjust_for_dpi == nullptr) GTEST_SKIP() << "a system older than Windows 10";
+    ui::TForm1 form;
+    const HWND window = window_of(form);
+    for (const int pixels_per_inch : {96, 120, 144, 192}) {
+        SCOPED_TRACE(pixels_per_inch);
+        const auto density = density_of(pixels_per_inch);
+        RECT outer{0, 0, density->scaled(554), density->scaled(348)};
+        adjust_for_dpi(&outer, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)),
+                       static_cast<UINT>(pixels_per_inch));
+        SIZE size{};
+        EXPECT_TRUE(SendMessageW(window, 0x02E4 /* WM_GETDPISCALEDSIZE */,
+                                 static_cast<WPARAM>(pixels_per_inch),
+                                 reinterpret_cast<LPARAM>(&size)));
+        EXPECT_EQ(size.cx, outer.right - outer.left);
+        EXPECT_EQ(size.cy, outer.bottom - outer.top);
+    }
+}
+
 // Every control where the layout puts it, with its text, font and colours; on a screen of
 // another density than 120, scaled by the text height found there.
 TEST(Layout, EveryControlAsDesigned) {
     for (const DensityChanges& changes : kDensityChanges) {
         SCOPED_TRACE(changes.name);
         ui::TForm1 form;
-        for (const int pixels_per_inch : changes.pixels_per_inch)
-            move_to_density(form, pixels_per_inch);
         expect_controls_as_designed(form);
+        for (const int pixels_per_inch : changes.pixels_per_inch) {
+            SCOPED_TRACE(pixels_per_inch);
+            move_to_density(form, pixels_per_inch);
+            expect_controls_as_designed(form);
+        }
     }
 }
 
@@ -292,9 +322,12 @@ TEST(Layout, Window) {
     for (const DensityChanges& changes : kDensityChanges) {
         SCOPED_TRACE(changes.name);
         ui::TForm1 form;
-        for (const int pixels_per_inch : changes.pixels_per_inch)
-            move_to_density(form, pixels_per_inch);
         expect_window_as_designed(form);
+        for (const int pixels_per_inch : changes.pixels_per_inch) {
+            SCOPED_TRACE(pixels_per_inch);
+            move_to_density(form, pixels_per_inch);
+            expect_window_as_designed(form);
+        }
     }
 }
 
