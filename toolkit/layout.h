@@ -9,6 +9,8 @@
 #include <string_view>
 #include <variant>
 
+#include "toolkit/scaling.h"
+
 // The stored layout of a form: a declarative description of the window and of every control
 // on it, from which each backend builds its native widgets. Forms keep it as a constexpr table.
 
@@ -74,12 +76,8 @@ using Field = std::variant<std::monostate, TLabel * Form::*, TEdit * Form::*, TB
 // ControlSpec.
 struct ControlDesign {
     ControlKind kind = ControlKind::Label;
-    std::string_view name{};  // empty for a control that the form does not refer to
-    // In client pixels of the form at its designed density.
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
+    std::string_view name{};     // empty for a control that the form does not refer to
+    Bounds bounds{};             // in client pixels of the form at its designed density
     std::string_view text{};     // a label's caption, an edit's text, a dialog's title
     std::optional<Font> font{};  // none: the form's font
     bool auto_size = false;      // labels: fit the size to the caption whenever it changes

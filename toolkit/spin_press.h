@@ -3,9 +3,12 @@
 
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "toolkit/controls.h"
+#include "toolkit/scaling.h"
 
 namespace toolkit {
 
@@ -57,5 +60,40 @@ private:
     std::optional<SpinHalf> pressed_;  // the half where the left button went down
     bool inside_ = false;              // whether the pointer is in that half now
 };
+
+struct Point {
+    int x = 0;
+    int y = 0;
+
+    friend constexpr bool operator==(const Point&, const Point&) = default;
+};
+
+// A spin button of the given client size: the up half above the middle, the down half below.
+constexpr Bounds spin_half_bounds(int width, int height, SpinHalf half) {
+    const int middle = height / 2;
+    return half == SpinHalf::Up
+               ? Bounds{.left = 0, .top = 0, .width = width, .height = middle}
+               : Bounds{.left = 0, .top = middle, .width = width, .height = height - middle};
+}
+
+// The half under a point of the client area; none: outside the button.
+constexpr std::optional<SpinHalf> spin_half_at(int width, int height, int x, int y) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
+    return y < height / 2 ? SpinHalf::Up : SpinHalf::Down;
+}
+
+// The black triangle drawn on a half: a third of its width, odd so that the tip stands on a
+// whole pixel, pointing the half's way, in its middle; a pressed half moves it a pixel right
+// and down. The corners: the base's two, then the tip.
+constexpr std::array<Point, 3> spin_arrow(Bounds half, SpinHalf direction, bool sunken) {
+    const int width = std::max(3, half.width / 3) | 1;
+    const int height = width / 2 + 1;
+    const int shift = sunken ? 1 : 0;
+    const int left = half.left + half.width / 2 - width / 2 + shift;
+    const int top = half.top + half.height / 2 - height / 2 + shift;
+    if (direction == SpinHalf::Up)
+        return {{{left, top + height}, {left + width, top + height}, {left + width / 2, top}}};
+    return {{{left, top}, {left + width, top}, {left + width / 2, top + height}}};
+}
 
 }  // namespace toolkit

@@ -8,7 +8,7 @@
 
 #include "bench/machine.h"
 #include "bench/report.h"
-#include "bench/windows/utf16.h"
+#include "win32/text.h"
 
 namespace bench {
 namespace {
@@ -19,7 +19,7 @@ std::string processor_model() {
     const LSTATUS status =
         ::RegGetValueW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
                        L"ProcessorNameString", RRF_RT_REG_SZ, nullptr, name, &bytes);
-    return status == ERROR_SUCCESS ? narrow(name) : "unknown";
+    return status == ERROR_SUCCESS ? win32::to_utf8(name) : "unknown";
 }
 
 // A function of ntdll by name, or null where ntdll has none such.

@@ -20,9 +20,9 @@
 #include "bench/report.h"
 #include "bench/stats.h"
 #include "bench/tool_output.h"
-#include "bench/windows/utf16.h"
 #include "speedtest/run.h"
 #include "speedtest/win32/win32_platform.h"
+#include "win32/text.h"
 
 namespace bench {
 namespace {
@@ -76,7 +76,7 @@ BOOL WINAPI remove_scratch_on_stop(DWORD) {
 class ScratchFile {
 public:
     ScratchFile(const std::string& path, std::int64_t bytes) : path_(path) {
-        g_scratch = wide(path);
+        g_scratch = win32::to_wide(path);
         ::SetConsoleCtrlHandler(remove_scratch_on_stop, TRUE);
         const HANDLE file = ::CreateFileW(g_scratch.c_str(), GENERIC_WRITE, 0, nullptr,
                                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -115,7 +115,7 @@ private:
 // Whole records by ReadFile, opened as the run opens, timed around opening, reading and closing.
 Timing time_readfile_loop(const std::string& path) {
     alignas(64) static std::byte buffer[speedtest::kRecordSize];
-    const std::wstring name = wide(path);
+    const std::wstring name = win32::to_wide(path);
     const std::int64_t begin = monotonic_nanoseconds();
     const HANDLE file =
         ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

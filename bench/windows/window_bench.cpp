@@ -28,7 +28,8 @@
 #include "bench/markdown.h"
 #include "bench/report.h"
 #include "bench/window_rounds.h"
-#include "bench/windows/utf16.h"
+#include "win32/text.h"
+#include "win32/top_level_windows.h"
 
 namespace bench {
 namespace {
@@ -85,7 +86,7 @@ std::string own_folder() {
         }
         path.resize(path.size() * 2);
     }
-    return narrow(path.substr(0, path.find_last_of(L"\\/") + 1));
+    return win32::to_utf8(path.substr(0, path.find_last_of(L"\\/") + 1));
 }
 
 Options parse_command_line(int argc, char** argv) {
@@ -116,13 +117,14 @@ public:
         std::wstring command_line;
         for (const std::string& argument : argv) {
             // The paths and numbers passed here hold no quotes of their own.
-            command_line += (command_line.empty() ? L"\"" : L" \"") + wide(argument) + L"\"";
+            command_line +=
+                (command_line.empty() ? L"\"" : L" \"") + win32::to_wide(argument) + L"\"";
         }
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         started_ = counter();
-        if (!::CreateProcessW(wide(name_).c_str(), command_line.data(), nullptr, nullptr, FALSE, 0,
-                              nullptr, nullptr, &startup, &process_)) {
+        if (!::CreateProcessW(win32::to_wide(name_).c_str(), command_line.data(), nullptr, nullptr,
+                              FALSE, 0, nullptr, nullptr, &startup, &process_)) {
             fail("cannot start " + name_);
         }
     }
@@ -165,31 +167,11 @@ private:
     PROCESS_INFORMATION process_{};
 };
 
-// What EnumWindows looks for: the process's visible top-level window that no other window
-// owns.
-struct WindowSearch {
-    DWORD process_id;
-    HWND found;
-};
-
-// A function of its own rather than a lambda: on i686 the callback must be stdcall.
-BOOL CALLBACK test_window(HWND window, LPARAM parameter) {
-    auto& search = *reinterpret_cast<WindowSearch*>(parameter);
-    DWORD owner_process = 0;
-    ::GetWindowThreadProcessId(window, &owner_process);
-    if (owner_process != search.process_id || !::IsWindowVisible(window) ||
-        ::GetWindow(window, GW_OWNER) != nullptr) {
-        return TRUE;
-    }
-    search.found = window;
-    return FALSE;
-}
-
-// The process's shown window, or null.
+// The process's shown window, or null: the visible top-level one that no other window owns.
 HWND shown_window_of(DWORD process_id) {
-    WindowSearch search{process_id, nullptr};
-    ::EnumWindows(test_window, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    for (const HWND window : win32::top_level_windows_of(process_id))
+        if (::IsWindowVisible(window) && ::GetWindow(window, GW_OWNER) == nullptr) return window;
+    return nullptr;
 }
 
 // One start; `started`, when given, receives the counter at CreateProcess.

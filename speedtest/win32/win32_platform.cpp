@@ -4,6 +4,10 @@
 #include "speedtest/win32/win32_platform.h"
 
 #include <climits>
+#include <optional>
+#include <utility>
+
+#include "win32/text.h"
 
 namespace speedtest {
 namespace {
@@ -15,13 +19,9 @@ int to_wide(const std::string& path, std::wstring& wide) {
     wide.clear();
     if (path.empty()) return 0;
     if (path.size() > INT_MAX) return ERROR_FILENAME_EXCED_RANGE;
-    const int length = static_cast<int>(path.size());
-    const int wide_length =
-        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), length, nullptr, 0);
-    if (wide_length == 0) return last_error();  // no UTF-8: ERROR_NO_UNICODE_TRANSLATION
-    wide.resize(static_cast<std::size_t>(wide_length));
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), length, wide.data(),
-                          wide_length);
+    std::optional<std::wstring> converted = win32::to_wide_exactly(path);
+    if (!converted) return last_error();  // no UTF-8: ERROR_NO_UNICODE_TRANSLATION
+    wide = std::move(*converted);
     // The system would read the name only up to a NUL; that shorter name is not the one given.
     if (wide.find(L'\0') != std::wstring::npos) return ERROR_INVALID_NAME;
     return 0;

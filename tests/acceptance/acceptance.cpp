@@ -197,14 +197,6 @@ const wchar_t* class_name_of(Kind kind) {
     return nullptr;
 }
 
-std::wstring widened(const char* text) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
-    wide.resize(wide.size() - 1);
-    return wide;
-}
-
 constexpr int kClientWidth = 554;
 constexpr int kClientHeight = 348;
 
@@ -219,7 +211,7 @@ bool matches(const DesignedControl& expected, HWND child) {
     const wchar_t* class_name = class_name_of(expected.kind);
     if (class_name == nullptr) return !is_standard_class(name);
     return lstrcmpiW(name.c_str(), class_name) == 0 &&
-           text_of(child).value_or(L"\x1") == widened(expected.text);
+           text_of(child).value_or(L"\x1") == to_wide(expected.text);
 }
 
 // The main window and the controls the checks use.
@@ -333,7 +325,7 @@ std::optional<Window> check_layout(DWORD process, HWND main) {
         const std::string what =
             std::string("layout: ") + expected.name + " (" +
             (class_name ? to_utf8(class_name) : std::string("a class of its own")) +
-            (*expected.text ? ", " + quoted(widened(expected.text)) : "") + ") at " +
+            (*expected.text ? ", " + quoted(to_wide(expected.text)) : "") + ") at " +
             describe(expected.bounds);
         if (found == children.end()) {
             all_found = check(false, what, "no such child window");

@@ -32,19 +32,6 @@ bool send(HWND window, UINT message, WPARAM wparam, LPARAM lparam, DWORD_PTR* re
                                result != nullptr ? result : &ignored) != 0;
 }
 
-struct WindowList {
-    DWORD process;
-    std::vector<HWND> windows;
-};
-
-BOOL CALLBACK collect_top_level(HWND window, LPARAM data) {
-    auto& list = *reinterpret_cast<WindowList*>(data);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process == list.process) list.windows.push_back(window);
-    return TRUE;
-}
-
 struct ChildList {
     HWND parent;
     std::vector<HWND> children;
@@ -109,16 +96,6 @@ private:
 };
 
 }  // namespace
-
-std::string to_utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
-                        nullptr, nullptr);
-    return utf8;
-}
 
 unsigned time_scale() {
     static const unsigned scale = [] {
@@ -187,12 +164,6 @@ void Program::kill() const {
     if (!running()) return;
     TerminateProcess(process_, 3);
     WaitForSingleObject(process_, 5000);
-}
-
-std::vector<HWND> top_level_windows_of(DWORD process) {
-    WindowList list{process, {}};
-    EnumWindows(collect_top_level, reinterpret_cast<LPARAM>(&list));
-    return list.windows;
 }
 
 std::vector<HWND> children_of(HWND parent) {

@@ -16,9 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "win32/text.h"
+#include "win32/top_level_windows.h"
+
 namespace acceptance {
 
-std::string to_utf8(const std::wstring& text);
+using win32::to_utf8;
+using win32::to_wide;
+using win32::top_level_windows_of;
 
 // How many times longer than on a real processor things may take here: under QEMU's
 // emulation of a 32-bit processor every call of the program and of this check is translated.
@@ -53,7 +58,6 @@ private:
     DWORD id_ = 0;
 };
 
-std::vector<HWND> top_level_windows_of(DWORD process);
 std::vector<HWND> children_of(HWND parent);  // direct children only
 std::wstring class_of(HWND window);
 // The text the system keeps for the window: read without the window's thread answering, so it

@@ -4,16 +4,9 @@
 #include "toolkit/controls.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QFile>
-#include <QFileDialog>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
-#include <QStringList>
-#include <QWindow>
 #include <cmath>
 
 #include "toolkit/qt/edit_field.h"
@@ -83,30 +76,6 @@ void TEdit::set_text(std::string_view text) {
 
 std::string TButton::caption() const {
     return qt::to_std_string(static_cast<QAbstractButton&>(*native().widget).text());
-}
-
-bool TOpenDialog::execute() {
-    QFileDialog dialog(QApplication::activeWindow(), qt::to_qstring(title_),
-                       QFile::decodeName(QByteArray::fromStdString(initial_dir_)));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    if (!file_name_.empty())
-        dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(file_name_)));
-    // Centred across the screen and a third of the way down; a dialog of the platform's own may
-    // place itself.
-    dialog.resize(dialog.sizeHint());
-    dialog.winId();  // so that its frame is known where the platform knows it before showing
-    const QMargins frame = dialog.windowHandle()->frameMargins();
-    const int outer_width = dialog.width() + frame.left() + frame.right();
-    const int outer_height = dialog.height() + frame.top() + frame.bottom();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    dialog.move((screen.width() - outer_width) / 2, (screen.height() - outer_height) / 3);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return false;
-    file_name_ = QFile::encodeName(chosen.front()).toStdString();
-    return true;
 }
 
 }  // namespace toolkit

@@ -19,13 +19,14 @@
 #include <utility>
 #include <vector>
 
-#include "toolkit/qt/accessibility.h"
+#include "toolkit/qt/accessible.h"
 #include "toolkit/qt/centring.h"
 #include "toolkit/qt/edit_field.h"
 #include "toolkit/qt/native.h"
 #include "toolkit/qt/push_button.h"
 #include "toolkit/qt/spin_button.h"
 #include "toolkit/scaling.h"
+#include "toolkit/tab_chain.h"
 
 namespace toolkit {
 
@@ -129,22 +130,17 @@ void TForm::build_window(const WindowDesign& design) {
     // The form scales itself, by how much taller a line of its text is on this screen.
     native_->pixels_per_inch =
         static_cast<int>(std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInchY()));
-    int font_height = design.font.height;
-    if (native_->pixels_per_inch != design.pixels_per_inch) {
-        font_height = mul_div(font_height, native_->pixels_per_inch, design.pixels_per_inch);
-        native_->scale_numerator = qt::text_height(make_font(design.font, font_height));
-        native_->scale_denominator = design.text_height;
-    }
-    window->setFont(make_font(design.font, font_height));
+    native_->scale = form_scale(
+        design.pixels_per_inch, design.font.height, design.text_height, native_->pixels_per_inch,
+        [&](int font_height) { return qt::text_height(make_font(design.font, font_height)); });
+    window->setFont(make_font(design.font, native_->scale.font_height));
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, resolve(design.colour));
     palette.setColor(QPalette::WindowText, resolve(design.font.colour));
     window->setPalette(palette);
     window->setAutoFillBackground(true);
 
-    window->setFixedSize(
-        mul_div(design.client_width, native_->scale_numerator, native_->scale_denominator),
-        mul_div(design.client_height, native_->scale_numerator, native_->scale_denominator));
+    window->setFixedSize(native_->scale(design.client_width), native_->scale(design.client_height));
     if (design.position == WindowPosition::Designed) window->move(design.left, design.top);
     if (!design.icon.empty()) QApplication::setWindowIcon(QIcon(pixmap_from(design.icon, "ICO")));
     window->winId();  // so that the frame is known where the platform knows it before showing
@@ -158,10 +154,7 @@ namespace {
 // What every control of one form is built with.
 struct Builder {
     QWidget& window;
-    int numerator;  // the form's scale factor
-    int denominator;
-
-    int scaled(int length) const { return mul_div(length, numerator, denominator); }
+    Scale scaled;  // the form's
 
     // The control's own font, scaled with the layout; none: the window's.
     void set_font(QWidget& widget, const ControlDesign& design) const {
@@ -235,15 +228,15 @@ struct Builder {
     }
 
     std::unique_ptr<TControl> spin_button(const ControlDesign& design) const {
-        auto* widget = new qt::SpinButtonWidget(&window);
+        auto* widget = new qt::SpinButton(&window);
         auto native = std::make_unique<TControl::Native>();
         native->widget = widget;
         auto spin_button =
             std::make_unique<TSpinButton>(std::string(design.name), std::move(native));
         TSpinButton* raw = spin_button.get();
-        QObject::connect(widget, &qt::SpinButtonWidget::up_clicked, widget,
+        QObject::connect(widget, &qt::SpinButton::up_clicked, widget,
                          [raw] { raw->step(SpinHalf::Up); });
-        QObject::connect(widget, &qt::SpinButtonWidget::down_clicked, widget,
+        QObject::connect(widget, &qt::SpinButton::down_clicked, widget,
                          [raw] { raw->step(SpinHalf::Down); });
         return spin_button;
     }
@@ -271,13 +264,11 @@ struct Builder {
 
 // Every kind but the dialog, which the form adds itself.
 TComponent& TForm::build_control(const ControlDesign& design) {
-    const Builder builder{*native_->window, native_->scale_numerator, native_->scale_denominator};
+    const Builder builder{*native_->window, native_->scale};
     std::unique_ptr<TControl> control = builder.control(design);
     QWidget& widget = *control->native().widget;
     widget.setObjectName(qt::to_qstring(design.name));
-    const Bounds bounds = scale_bounds(
-        {.left = design.left, .top = design.top, .width = design.width, .height = design.height},
-        builder.numerator, builder.denominator);
+    const Bounds bounds = native_->scale(design.bounds);
     widget.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
     if (design.kind == ControlKind::Label && !design.auto_size)
         qt::show_clipped_text_as_tooltip(widget);
@@ -286,21 +277,21 @@ TComponent& TForm::build_control(const ControlDesign& design) {
 }
 
 void TForm::finish_building(std::span<const Built> built) {
-    std::vector<std::pair<int, QWidget*>> chain;  // (tab order, widget)
+    std::vector<QWidget*> widgets;
+    std::vector<int> tab_orders;
     for (const Built& control : built) {
         if (control.design.kind == ControlKind::OpenDialog) continue;
         QWidget* widget = static_cast<TControl&>(control.component).native().widget;
         if (!control.design.caption_of.empty())
             static_cast<QLabel*>(widget)->setBuddy(native_->window->findChild<QWidget*>(
                 qt::to_qstring(control.design.caption_of), Qt::FindDirectChildrenOnly));
-        if (control.design.tab_order >= 0 && widget->focusPolicy() != Qt::NoFocus)
-            chain.emplace_back(control.design.tab_order, widget);
+        widgets.push_back(widget);
+        tab_orders.push_back(widget->focusPolicy() != Qt::NoFocus ? control.design.tab_order : -1);
     }
-    std::stable_sort(chain.begin(), chain.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::vector<std::size_t> chain = tab_chain(tab_orders);
     for (std::size_t i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i - 1].second, chain[i].second);
-    if (!chain.empty()) chain.front().second->setFocus();
+        QWidget::setTabOrder(widgets[chain[i - 1]], widgets[chain[i]]);
+    if (!chain.empty()) widgets[chain.front()]->setFocus();
 }
 
 }  // namespace toolkit

@@ -15,6 +15,7 @@
 
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
+#include "toolkit/scaling.h"
 
 namespace toolkit {
 
@@ -33,9 +34,7 @@ struct TForm::Native {
     // window. None: the window stands where it was designed.
     qt::Centring* centring = nullptr;
     int pixels_per_inch = 96;
-    // The layout's scale factor: the form font's text height on this screen over the designed.
-    int scale_numerator = 1;
-    int scale_denominator = 1;
+    Scale scale;  // the layout's, on this screen
 };
 
 namespace qt {

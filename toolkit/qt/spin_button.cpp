@@ -9,32 +9,24 @@
 #include <QPolygon>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <algorithm>
 
 namespace toolkit::qt {
 
 namespace {
 
-void paint_half(QPainter& painter, const QWidget& widget, QRect half, bool up, bool sunken) {
+QRect to_qrect(Bounds bounds) { return {bounds.left, bounds.top, bounds.width, bounds.height}; }
+
+void paint_half(QPainter& painter, const QWidget& widget, Bounds half, SpinHalf direction,
+                bool sunken) {
     QStyleOptionButton option;
     option.initFrom(&widget);
-    option.rect = half;
+    option.rect = to_qrect(half);
     option.state |= sunken ? QStyle::State_Sunken : QStyle::State_Raised;
     widget.style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, &widget);
 
-    // An odd width keeps the tip on a whole pixel.
-    const int width = std::max(3, half.width() / 3) | 1;
-    const int height = width / 2 + 1;
-    const int shift = sunken ? 1 : 0;
-    const int left = half.center().x() - width / 2 + shift;
-    const int top = half.center().y() - height / 2 + shift;
     QPolygon triangle;
-    if (up)
-        triangle << QPoint(left, top + height) << QPoint(left + width, top + height)
-                 << QPoint(left + width / 2, top);
-    else
-        triangle << QPoint(left, top) << QPoint(left + width, top)
-                 << QPoint(left + width / 2, top + height);
+    for (const Point corner : spin_arrow(half, direction, sunken))
+        triangle << QPoint(corner.x, corner.y);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     painter.drawPolygon(triangle);
@@ -42,7 +34,7 @@ void paint_half(QPainter& painter, const QWidget& widget, QRect half, bool up, b
 
 }  // namespace
 
-SpinButtonWidget::SpinButtonWidget(QWidget* parent) : QWidget(parent) {
+SpinButton::SpinButton(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     repeat_timer_.setObjectName("repeat");
     repeat_timer_.setTimerType(Qt::PreciseTimer);
@@ -52,48 +44,42 @@ SpinButtonWidget::SpinButtonWidget(QWidget* parent) : QWidget(parent) {
             [this] { press_.repeat(QApplication::activeModalWidget() == nullptr); });
 }
 
-std::optional<SpinHalf> SpinButtonWidget::half_at(QPoint point) const {
-    if (!rect().contains(point)) return std::nullopt;
-    return point.y() < height() / 2 ? SpinHalf::Up : SpinHalf::Down;
+std::optional<SpinHalf> SpinButton::half_at(QPoint point) const {
+    return spin_half_at(width(), height(), point.x(), point.y());
 }
 
-QRect SpinButtonWidget::rect_of(SpinHalf half) const {
-    const int middle = height() / 2;
-    return half == SpinHalf::Up ? QRect(0, 0, width(), middle)
-                                : QRect(0, middle, width(), height() - middle);
-}
-
-void SpinButtonWidget::paintEvent(QPaintEvent*) {
+void SpinButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     for (const SpinHalf half : {SpinHalf::Up, SpinHalf::Down})
-        paint_half(painter, *this, rect_of(half), half == SpinHalf::Up, press_.sunken(half));
+        paint_half(painter, *this, spin_half_bounds(width(), height(), half), half,
+                   press_.sunken(half));
 }
 
-void SpinButtonWidget::mousePressEvent(QMouseEvent* event) {
+void SpinButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) press_.press(half_at(event->position().toPoint()));
 }
 
-void SpinButtonWidget::mouseMoveEvent(QMouseEvent* event) {
+void SpinButton::mouseMoveEvent(QMouseEvent* event) {
     press_.move(half_at(event->position().toPoint()));
 }
 
-void SpinButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
+void SpinButton::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) press_.release(half_at(event->position().toPoint()));
 }
 
-void SpinButtonWidget::step(SpinHalf half) {
+void SpinButton::step(SpinHalf half) {
     if (half == SpinHalf::Up)
         emit up_clicked();
     else
         emit down_clicked();
 }
 
-void SpinButtonWidget::hideEvent(QHideEvent* event) {
+void SpinButton::hideEvent(QHideEvent* event) {
     press_.end();
     QWidget::hideEvent(event);
 }
 
-void SpinButtonWidget::changeEvent(QEvent* event) {
+void SpinButton::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange && !isEnabled()) press_.end();
     QWidget::changeEvent(event);
 }

@@ -14,11 +14,11 @@ namespace toolkit::qt {
 
 // The widget behind TSpinButton: an up half above a down half, each a small push button with
 // a black triangle, pressed as toolkit::SpinPress says.
-class SpinButtonWidget : public QWidget, private SpinPress::Driver {
+class SpinButton : public QWidget, private SpinPress::Driver {
     Q_OBJECT
 
 public:
-    explicit SpinButtonWidget(QWidget* parent);
+    explicit SpinButton(QWidget* parent);
 
     // One step, as a click on that half makes it; for assistive technologies.
     void step_up() { step(SpinHalf::Up); }
@@ -38,7 +38,6 @@ protected:
 
 private:
     std::optional<SpinHalf> half_at(QPoint point) const;  // none: outside the widget
-    QRect rect_of(SpinHalf half) const;
 
     // Qt gives the widget the mouse by itself from the press to the release.
     void start_timer(int milliseconds) override { repeat_timer_.start(milliseconds); }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "toolkit/error_report.h"
 #include "toolkit/scaling.h"
 #include "toolkit/spin_press.h"
+#include "toolkit/tab_chain.h"
 #include "toolkit/text.h"
 
 namespace {
@@ -75,6 +78,139 @@ TEST(Scaling, ControlsThatTouchKeepTouching) {
     const toolkit::Bounds scaled_above = toolkit::scale_bounds(above, 25, 32);
     const toolkit::Bounds scaled_below = toolkit::scale_bounds(below, 25, 32);
     EXPECT_EQ(scaled_above.top + scaled_above.height, scaled_below.top);
+}
+
+// A text measure that stands for a system's: a line a fifth taller than the font, rounded up,
+// which writes down what it was asked.
+struct FakeTextMeasure {
+    std::vector<int>* asked;
+    int operator()(int font_height) const {
+        asked->push_back(font_height);
+        return font_height + (font_height + 4) / 5;
+    }
+};
+
+TEST(Scaling, TheFormScalesByTheTextHeightAtTheScreensDensity) {
+    const struct {
+        const char* name;
+        int screen_ppi;
+        toolkit::Scale scale;
+        std::vector<int> measured;
+    } rows[] = {
+        // Designed at 120 dpi with a 28-pixel font, a line of it 33 pixels high there.
+        {"at the designed density: as designed, nothing measured", 120, {28, 1, 1}, {}},
+        {"96: the font 22.4, rounded", 96, {22, 27, 33}, {22}},
+        {"144", 144, {34, 41, 33}, {34}},
+        {"192: twice the font of 96", 192, {45, 54, 33}, {45}},
+        {"72: smaller", 72, {17, 21, 33}, {17}},
+    };
+    for (const auto& row : rows) {
+        std::vector<int> measured;
+        const toolkit::Scale scale =
+            toolkit::form_scale(120, 28, 33, row.screen_ppi, FakeTextMeasure{&measured});
+        EXPECT_EQ(scale.font_height, row.scale.font_height) << row.name;
+        EXPECT_EQ(scale.numerator, row.scale.numerator) << row.name;
+        EXPECT_EQ(scale.denominator, row.scale.denominator) << row.name;
+        EXPECT_EQ(measured, row.measured) << row.name;
+    }
+    const toolkit::Scale halved{.font_height = 14, .numerator = 1, .denominator = 2};
+    EXPECT_EQ(halved(45), 23);
+    EXPECT_EQ(halved(toolkit::Bounds{.left = 3, .top = 5, .width = 7, .height = 9}),
+              (toolkit::Bounds{.left = 2, .top = 3, .width = 3, .height = 4}));
+}
+
+TEST(FileDialog, CentredAcrossAThirdOfTheWayDown) {
+    const struct {
+        const char* name;
+        int screen_width, screen_height, width, height;
+        int left, top;
+    } rows[] = {
+        {"a dialog on a larger screen", 1920, 1080, 600, 450, 660, 210},
+        {"odd remainders truncated", 1025, 769, 300, 200, 362, 189},
+        {"as large as the screen", 800, 600, 800, 600, 0, 0},
+        {"larger than the screen: off the top left", 800, 600, 1000, 900, -100, -100},
+    };
+    for (const auto& row : rows) {
+        const toolkit::Bounds place =
+            toolkit::dialog_place(row.screen_width, row.screen_height, row.width, row.height);
+        EXPECT_EQ(place,
+                  (toolkit::Bounds{
+                      .left = row.left, .top = row.top, .width = row.width, .height = row.height}))
+            << row.name;
+    }
+}
+
+TEST(Form, TabChainByTabOrderThenAsBuilt) {
+    const struct {
+        const char* name;
+        std::vector<int> tab_orders;
+        std::vector<std::size_t> chain;
+    } rows[] = {
+        {"by order, whatever the building order", {2, 0, 1}, {1, 2, 0}},
+        {"left out: no tab order, or no focus", {-1, 1, -1, 0}, {3, 1}},
+        {"equal orders as built", {1, 0, 1, 0}, {1, 3, 0, 2}},
+        {"gaps in the orders", {7, 3}, {1, 0}},
+        {"none", {-1, -1}, {}},
+        {"no controls", {}, {}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(toolkit::tab_chain(row.tab_orders), row.chain) << row.name;
+}
+
+TEST(SpinButton, HalvesSplitAtTheMiddle) {
+    using toolkit::SpinHalf;
+    EXPECT_EQ(toolkit::spin_half_bounds(24, 57, SpinHalf::Up),
+              (toolkit::Bounds{.left = 0, .top = 0, .width = 24, .height = 28}));
+    EXPECT_EQ(toolkit::spin_half_bounds(24, 57, SpinHalf::Down),
+              (toolkit::Bounds{.left = 0, .top = 28, .width = 24, .height = 29}));
+    const struct {
+        int x, y;
+        std::optional<SpinHalf> half;
+    } points[] = {
+        {0, 0, SpinHalf::Up},     {23, 27, SpinHalf::Up}, {0, 28, SpinHalf::Down},
+        {23, 56, SpinHalf::Down}, {24, 10, std::nullopt}, {10, 57, std::nullopt},
+        {-1, 10, std::nullopt},   {10, -1, std::nullopt},
+    };
+    for (const auto& point : points)
+        EXPECT_EQ(toolkit::spin_half_at(24, 57, point.x, point.y), point.half)
+            << point.x << "," << point.y;
+}
+
+TEST(SpinButton, ArrowATrianglePointingItsHalfsWay) {
+    using toolkit::Point;
+    using toolkit::SpinHalf;
+    const struct {
+        const char* name;
+        toolkit::Bounds half;
+        SpinHalf direction;
+        bool sunken;
+        std::array<Point, 3> corners;  // the base's two, then the tip
+    } rows[] = {
+        {"up: a third of the width, made odd",
+         {0, 0, 24, 28},
+         SpinHalf::Up,
+         false,
+         {{{8, 17}, {17, 17}, {12, 12}}}},
+        {"down, below the up half",
+         {0, 28, 24, 29},
+         SpinHalf::Down,
+         false,
+         {{{8, 40}, {17, 40}, {12, 45}}}},
+        {"pressed: a pixel right and down",
+         {0, 0, 24, 28},
+         SpinHalf::Up,
+         true,
+         {{{9, 18}, {18, 18}, {13, 13}}}},
+        {"at 192 dpi", {0, 0, 38, 45}, SpinHalf::Up, false, {{{13, 26}, {26, 26}, {19, 19}}}},
+        {"too narrow for a third: three pixels",
+         {0, 0, 6, 8},
+         SpinHalf::Down,
+         false,
+         {{{2, 3}, {5, 3}, {3, 5}}}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(toolkit::spin_arrow(row.half, row.direction, row.sunken), row.corners)
+            << row.name;
 }
 
 TEST(EditField, CaretAfterTheProgramReplacesTheText) {

@@ -16,12 +16,17 @@ namespace toolkit::win32 {
 
 namespace {
 constexpr UINT_PTR kSubclassId = 1;
+// Between the border and the text, each side, at the designed density. The margins the system
+// derives from the font differ from one system to another (under Wine, a third of a character
+// each side), and the fields are designed to hold their texts with little room to spare.
+constexpr int kMargin = 2;
 constexpr WPARAM kCtrlA = 0x01;  // the character that Ctrl+A types
 }  // namespace
 
-EditField::EditField(HWND edit, std::function<void()> changed,
+EditField::EditField(HWND edit, COLORREF text_colour, std::function<void()> changed,
                      std::function<bool(SpinHalf)> arrow_key)
     : edit_(edit),
+      text_colour_(text_colour),
       changed_(std::move(changed)),
       arrow_key_(std::move(arrow_key)),
       settled_text_(window_text(edit)),
@@ -57,6 +62,23 @@ void EditField::set_text(std::wstring_view new_text) {
     if (changes_ == changes_before) on_changed();
     set_caret(caret);
     settled_caret_ = caret;
+}
+
+void EditField::rescaled(HFONT, const Scale& scale) {
+    const int margin = scale(kMargin);
+    SendMessageW(edit_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
+}
+
+std::optional<LRESULT> EditField::notified(UINT message, WPARAM wparam, LPARAM) {
+    if (message == WM_COMMAND) {
+        if (HIWORD(wparam) == EN_CHANGE) on_changed();
+        return 0;
+    }
+    if (message != WM_CTLCOLOREDIT) return std::nullopt;
+    const auto context = reinterpret_cast<HDC>(wparam);
+    SetTextColor(context, text_colour_);
+    SetBkColor(context, GetSysColor(COLOR_WINDOW));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
 }
 
 void EditField::on_changed() {

@@ -6,10 +6,12 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "toolkit/controls.h"
+#include "toolkit/win32/child_control.h"
 
 namespace toolkit::win32 {
 
@@ -17,11 +19,12 @@ namespace toolkit::win32 {
 // change of the text, typed, pasted or set by the program, raised before the change returns;
 // the caret rule of toolkit/caret.h, on UTF-16 units as the EDIT control counts them; and
 // Ctrl+A selecting the whole text.
-class EditField {
+class EditField : public ChildControl {
 public:
     // `changed` is called on every change of the text; `arrow_key` is offered the Up and Down
-    // keys first, and says whether it took them.
-    EditField(HWND edit, std::function<void()> changed, std::function<bool(SpinHalf)> arrow_key);
+    // keys first, and says whether it took them. The text is written in `text_colour`.
+    EditField(HWND edit, COLORREF text_colour, std::function<void()> changed,
+              std::function<bool(SpinHalf)> arrow_key);
     EditField(const EditField&) = delete;
     EditField& operator=(const EditField&) = delete;
     ~EditField();
@@ -31,17 +34,21 @@ public:
     // Sets the text by the caret rule; nothing happens when it is the text already.
     void set_text(std::wstring_view text);
 
-    // The form passes the EDIT control's EN_CHANGE notifications here.
-    void on_changed();
+    // The EDIT control's EN_CHANGE notifications and its colours.
+    std::optional<LRESULT> notified(UINT message, WPARAM wparam, LPARAM lparam) override;
+    // Its margins, which its font resets.
+    void rescaled(HFONT font, const Scale& scale) override;
 
 private:
     static LRESULT CALLBACK subclass_procedure(HWND window, UINT message, WPARAM wparam,
                                                LPARAM lparam, UINT_PTR id, DWORD_PTR self);
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+    void on_changed();
     int caret() const;
     void set_caret(int caret);
 
     HWND edit_;
+    COLORREF text_colour_;
     std::function<void()> changed_;
     std::function<bool(SpinHalf)> arrow_key_;
     // The text and caret as the last change, or the user's last move of the caret, left them.

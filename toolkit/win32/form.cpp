@@ -11,9 +11,13 @@
 #include <algorithm>
 
 #include "toolkit/scaling.h"
+#include "toolkit/tab_chain.h"
 #include "toolkit/win32/accessible.h"
 #include "toolkit/win32/edit_field.h"
+#include "toolkit/win32/label.h"
 #include "toolkit/win32/native.h"
+#include "toolkit/win32/picture.h"
+#include "toolkit/win32/push_button.h"
 #include "toolkit/win32/spin_button.h"
 
 namespace toolkit {
@@ -44,6 +48,13 @@ TForm::Native* native_of(HWND window) {
     return reinterpret_cast<TForm::Native*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
+void lay_out(TForm::Native& form, int pixels_per_inch);
+SIZE outer_size_at(const TForm::Native& form, int pixels_per_inch);
+
+// WM_GETDPISCALEDSIZE, which Windows 10 1703 and later send; the headers for Windows 7 leave it
+// out.
+constexpr UINT kGetDpiScaledSize = 0x02E4;
+
 // What the window procedure does while the form's window exists.
 LRESULT handle(TForm::Native& form, UINT message, WPARAM wparam, LPARAM lparam) {
     const HWND window = form.window;
@@ -54,55 +65,53 @@ LRESULT handle(TForm::Native& form, UINT message, WPARAM wparam, LPARAM lparam) 
             FillRect(reinterpret_cast<HDC>(wparam), &client, form.background);
             return 1;
         }
-        case WM_CTLCOLORSTATIC: {
-            const TControl* control = form.control_of(reinterpret_cast<HWND>(lparam));
-            if (control == nullptr || control->native().background == nullptr) break;
-            const auto context = reinterpret_cast<HDC>(wparam);
-            SetTextColor(context, control->native().text_colour);
-            SetBkColor(context, control->native().background_colour);
-            SetBkMode(context, OPAQUE);
-            return reinterpret_cast<LRESULT>(control->native().background);
-        }
-        case WM_CTLCOLOREDIT: {
-            const TControl* control = form.control_of(reinterpret_cast<HWND>(lparam));
-            if (control == nullptr) break;
-            const auto context = reinterpret_cast<HDC>(wparam);
-            SetTextColor(context, control->native().text_colour);
-            SetBkColor(context, GetSysColor(COLOR_WINDOW));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-        }
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(form.font);
         // Around a button's corners the window shows through.
         case WM_CTLCOLORBTN:
             return reinterpret_cast<LRESULT>(form.background);
-        case WM_DRAWITEM: {
-            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-            const TControl* control = form.control_of(item.hwndItem);
-            if (control == nullptr || control->native().kind != ControlKind::Image) break;
-            FillRect(item.hDC, &item.rcItem, form.background);
-            if (control->native().picture) win32::draw(item.hDC, *control->native().picture, 0, 0);
-            return TRUE;
+        // What a child tells its form goes back to the child's own class. Enter and Escape
+        // come as IDOK and IDCANCEL from no control: they do nothing.
+        case WM_COMMAND:
+        case WM_DRAWITEM:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT: {
+            const HWND child = message == WM_DRAWITEM
+                                   ? reinterpret_cast<const DRAWITEMSTRUCT*>(lparam)->hwndItem
+                                   : reinterpret_cast<HWND>(lparam);
+            if (TControl* control = form.control_of(child))
+                if (const auto answer =
+                        control->native().control->notified(message, wparam, lparam))
+                    return *answer;
+            if (message == WM_COMMAND) return 0;
+            break;
         }
         // Enter goes to the default button, which for the dialog manager is the focused push
         // button if there is one: so Enter clicks that button, and only that one.
         case DM_GETDEFID: {
             const TControl* focused = form.control_of(GetFocus());
-            if (focused == nullptr || focused->native().kind != ControlKind::Button) return 0;
+            if (focused == nullptr || !focused->native().control->presses_on_enter()) return 0;
             return MAKELRESULT(GetDlgCtrlID(focused->native().handle), DC_HASDEFID);
         }
-        case WM_COMMAND: {
-            // Enter anywhere else comes as IDOK, and Escape as IDCANCEL, from no control: they
-            // do nothing.
-            TControl* control = form.control_of(reinterpret_cast<HWND>(lparam));
-            if (control == nullptr) return 0;
-            const WORD code = HIWORD(wparam);
-            if (control->native().kind == ControlKind::Button && code == BN_CLICKED) {
-                auto& button = static_cast<TButton&>(*control);
-                call_handler(button.on_click, button);
-            } else if (control->native().kind == ControlKind::Edit && code == EN_CHANGE) {
-                control->native().edit_field->on_changed();
-            }
+        // Asked, before a move to a monitor of another density, the size the window will take
+        // there: its layout does not scale in proportion, so the rectangle that the system
+        // suggests next must come from here.
+        case kGetDpiScaledSize: {
+            const auto dpi = static_cast<UINT>(wparam);
+            const SIZE outer = outer_size_at(form, static_cast<int>(dpi));
+            if (outer.cx == 0) return FALSE;
+            *reinterpret_cast<SIZE*>(lparam) = outer;
+            return TRUE;
+        }
+        // Moved to a monitor of another density: laid out again as if built there, then
+        // placed where the system suggests.
+        case WM_DPICHANGED: {
+            lay_out(form, HIWORD(wparam));
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
+            SetWindowPos(window, nullptr, suggested.left, suggested.top,
+                         suggested.right - suggested.left, suggested.bottom - suggested.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
             return 0;
         }
         // The focus leaves with the window and comes back with it to the same control.
@@ -166,6 +175,59 @@ void place_before(HWND window, HWND next) {
     if (previous == window) return;
     SetWindowPos(window, previous != nullptr ? previous : HWND_TOP, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// The scale of the form's layout at a density.
+Scale scale_at(const WindowDesign& design, int pixels_per_inch) {
+    return form_scale(design.pixels_per_inch, design.font.height, design.text_height,
+                      pixels_per_inch, [&](int font_height) {
+                          const win32::GdiObject font = win32::make_font(design.font, font_height);
+                          return win32::text_height(font.font());
+                      });
+}
+
+// A control's own font at the form's scale, kept with the form's fonts; none: the form's.
+HFONT font_of(TForm::Native& form, const ControlDesign& design,
+              std::vector<win32::GdiObject>& fonts) {
+    if (!design.font) return form.font;
+    fonts.push_back(win32::make_font(*design.font, form.scale(design.font->height)));
+    return fonts.back().font();
+}
+
+// The window's outer size on a monitor of that density, frame included as the system draws it
+// there; 0 by 0 where the system cannot say (before Windows 10 1607).
+SIZE outer_size_at(const TForm::Native& form, int pixels_per_inch) {
+    using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    static const auto adjust_for_dpi = reinterpret_cast<AdjustForDpi>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    if (adjust_for_dpi == nullptr) return {0, 0};
+    const Scale scale = scale_at(form.design, pixels_per_inch);
+    RECT outer{0, 0, scale(form.design.client_width), scale(form.design.client_height)};
+    if (!adjust_for_dpi(&outer, kFormStyle, FALSE, kFormExStyle,
+                        static_cast<UINT>(pixels_per_inch)))
+        return {0, 0};
+    return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+// Lays the built form out again at another density, as building it there would have.
+void lay_out(TForm::Native& form, int pixels_per_inch) {
+    form.pixels_per_inch = pixels_per_inch;
+    form.scale = scale_at(form.design, pixels_per_inch);
+    std::vector<win32::GdiObject> fonts;
+    fonts.push_back(win32::make_font(form.design.font, form.scale.font_height));
+    form.font = fonts.back().font();
+    SendMessageW(form.window, WM_SETFONT, reinterpret_cast<WPARAM>(form.font), FALSE);
+    for (std::size_t i = 0; i < form.controls.size(); ++i) {
+        const ControlDesign& design = form.designs[i];
+        TControl::Native& native = form.controls[i]->native();
+        native.font = font_of(form, design, fonts);
+        const Bounds bounds = form.scale(design.bounds);
+        SetWindowPos(native.handle, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(native.handle, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
+        native.control->rescaled(native.font, form.scale);
+    }
+    form.fonts = std::move(fonts);  // the old ones go once no window uses them
 }
 
 }  // namespace
@@ -244,26 +306,20 @@ void TForm::build_window(const WindowDesign& design) {
     Native& form = *native_;
     register_form_class();
 
+    form.design = design;
     // The form scales itself, by how much taller a line of its text is on this screen.
     const HDC screen = GetDC(nullptr);
     form.pixels_per_inch = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    int font_height = design.font.height;
-    if (form.pixels_per_inch != design.pixels_per_inch) {
-        font_height = mul_div(font_height, form.pixels_per_inch, design.pixels_per_inch);
-        const win32::GdiObject font = win32::make_font(design.font, font_height);
-        form.scale_numerator = win32::text_height(font.font());
-        form.scale_denominator = design.text_height;
-    }
-    form.gdi_objects.push_back(win32::make_font(design.font, font_height));
-    form.font = form.gdi_objects.back().font();
+    form.scale = scale_at(design, form.pixels_per_inch);
+    form.fonts.push_back(win32::make_font(design.font, form.scale.font_height));
+    form.font = form.fonts.back().font();
     form.text_colour = win32::resolve(design.font.colour);
     form.colour = win32::resolve(design.colour);
     form.gdi_objects.emplace_back(CreateSolidBrush(form.colour));
     form.background = form.gdi_objects.back().brush();
 
-    RECT outer{0, 0, mul_div(design.client_width, form.scale_numerator, form.scale_denominator),
-               mul_div(design.client_height, form.scale_numerator, form.scale_denominator)};
+    RECT outer{0, 0, form.scale(design.client_width), form.scale(design.client_height)};
     AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
@@ -284,23 +340,12 @@ void TForm::build_window(const WindowDesign& design) {
 
 namespace {
 
-// Between the border of an edit field and its text, each side, at the designed density.
-constexpr int kEditMargin = 2;
-
 // What every control of one form is built with.
 struct Builder {
     TForm::Native& form;
 
-    int scaled(int length) const {
-        return mul_div(length, form.scale_numerator, form.scale_denominator);
-    }
-
     RECT bounds_of(const ControlDesign& design) const {
-        const Bounds bounds = scale_bounds({.left = design.left,
-                                            .top = design.top,
-                                            .width = design.width,
-                                            .height = design.height},
-                                           form.scale_numerator, form.scale_denominator);
+        const Bounds bounds = form.scale(design.bounds);
         return {bounds.left, bounds.top, bounds.left + bounds.width, bounds.top + bounds.height};
     }
 
@@ -323,15 +368,22 @@ struct Builder {
     // The control's own font and text colour, scaled with the layout; none: the window's.
     std::unique_ptr<TControl::Native> native_for(const ControlDesign& design) const {
         auto native = std::make_unique<TControl::Native>();
-        native->kind = design.kind;
-        native->font = form.font;
-        native->text_colour = form.text_colour;
-        if (design.font) {
-            form.gdi_objects.push_back(win32::make_font(*design.font, scaled(design.font->height)));
-            native->font = form.gdi_objects.back().font();
-            native->text_colour = win32::resolve(design.font->colour);
-        }
+        native->font = font_of(form, design, form.fonts);
+        native->text_colour = design.font ? win32::resolve(design.font->colour) : form.text_colour;
         return native;
+    }
+
+    // Creates the control's window, in its font.
+    void create(TControl::Native& native, const wchar_t* window_class, const ControlDesign& design,
+                DWORD style, DWORD ex_style = 0) const {
+        const RECT bounds = bounds_of(design);
+        const std::wstring text = win32::to_wide(design.text);
+        native.handle = CreateWindowExW(
+            ex_style, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style, bounds.left,
+            bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, form.window,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(next_id())), GetModuleHandleW(nullptr),
+            nullptr);
+        SendMessageW(native.handle, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
     }
 
     static DWORD tab_stop(const ControlDesign& design) {
@@ -341,19 +393,20 @@ struct Builder {
     // Opaque, on one line, clipped; "&" is shown as it is.
     std::unique_ptr<TControl> label(const ControlDesign& design) const {
         auto native = native_for(design);
-        native->auto_size = design.auto_size;
         // One that keeps its size tells the pointer when it is over it, for its tooltip.
-        native->handle =
-            create(WC_STATICW, design,
-                   SS_LEFTNOWORDWRAP | SS_NOPREFIX | (design.auto_size ? 0 : SS_NOTIFY));
-        native->background = form.background;
-        native->background_colour = form.colour;
+        create(*native, WC_STATICW, design,
+               SS_LEFTNOWORDWRAP | SS_NOPREFIX | (design.auto_size ? 0 : SS_NOTIFY));
+        win32::Label::Look look{.font = native->font,
+                                .text_colour = native->text_colour,
+                                .background_colour = form.colour,
+                                .background = form.background};
         if (design.background) {
-            native->background_colour = win32::resolve(*design.background);
-            form.gdi_objects.emplace_back(CreateSolidBrush(native->background_colour));
-            native->background = form.gdi_objects.back().brush();
+            look.background_colour = win32::resolve(*design.background);
+            form.gdi_objects.emplace_back(CreateSolidBrush(look.background_colour));
+            look.background = form.gdi_objects.back().brush();
         }
-        if (!design.auto_size) native->tooltip = tooltip();
+        native->control = std::make_unique<win32::Label>(native->handle, look,
+                                                         design.auto_size ? nullptr : tooltip());
         // News to assistive technologies: a status bar, whose name is its text.
         if (design.live) win32::describe(native->handle, {.role = ROLE_SYSTEM_STATUSBAR});
         return std::make_unique<TLabel>(std::string(design.name), std::move(native));
@@ -361,14 +414,16 @@ struct Builder {
 
     std::unique_ptr<TControl> edit(const ControlDesign& design) const {
         auto native = native_for(design);
-        native->handle =
-            create(WC_EDITW, design, ES_LEFT | ES_AUTOHSCROLL | tab_stop(design), WS_EX_CLIENTEDGE);
-        SendMessageW(native->handle, EM_SETLIMITTEXT, 0, 0);  // as long as the system allows
+        create(*native, WC_EDITW, design, ES_LEFT | ES_AUTOHSCROLL | tab_stop(design),
+               WS_EX_CLIENTEDGE);
         const HWND handle = native->handle;
+        SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);  // as long as the system allows
+        const COLORREF text_colour = native->text_colour;
         auto edit = std::make_unique<TEdit>(std::string(design.name), std::move(native));
-        edit->native().edit_field = std::make_unique<win32::EditField>(
-            handle, [raw = edit.get()] { call_handler(raw->on_change, *raw); },
+        edit->native().control = std::make_unique<win32::EditField>(
+            handle, text_colour, [raw = edit.get()] { call_handler(raw->on_change, *raw); },
             [raw = edit.get()](SpinHalf half) { return raw->arrow_key(half); });
+        edit->native().control->rescaled(edit->native().font, form.scale);
         if (!design.accessible_name.empty())
             win32::describe(handle, {.name = win32::to_wide(design.accessible_name)});
         return edit;
@@ -377,15 +432,19 @@ struct Builder {
     // A push button shows its caption in the system's button colours, whatever the font's.
     std::unique_ptr<TControl> button(const ControlDesign& design) const {
         auto native = native_for(design);
-        native->handle = create(WC_BUTTONW, design, BS_PUSHBUTTON | tab_stop(design));
-        return std::make_unique<TButton>(std::string(design.name), std::move(native));
+        create(*native, WC_BUTTONW, design, BS_PUSHBUTTON | tab_stop(design));
+        auto button = std::make_unique<TButton>(std::string(design.name), std::move(native));
+        button->native().control = std::make_unique<win32::PushButton>(
+            [raw = button.get()] { call_handler(raw->on_click, *raw); });
+        return button;
     }
 
-    // Painted by the form: the picture at its own size from the top-left corner, clipped.
+    // Painted by its class: the picture at its own size from the top-left corner, clipped.
     std::unique_ptr<TControl> image(const ControlDesign& design) const {
         auto native = native_for(design);
-        native->handle = create(WC_STATICW, design, SS_OWNERDRAW);
-        native->picture = win32::read_bmp(design.picture);
+        create(*native, WC_STATICW, design, SS_OWNERDRAW);
+        native->control =
+            std::make_unique<win32::PictureBox>(win32::read_bmp(design.picture), form.background);
         // Without a name it is a decoration, which assistive technologies pass over.
         if (design.accessible_name.empty())
             win32::describe(native->handle,
@@ -401,10 +460,11 @@ struct Builder {
             std::make_unique<TSpinButton>(std::string(design.name), native_for(design));
         TSpinButton* raw = spin_button.get();
         TControl::Native& native = raw->native();
-        native.spin_button = std::make_unique<win32::SpinButton>(
+        auto window = std::make_unique<win32::SpinButton>(
             form.window, bounds_of(design), next_id(), [raw] { raw->step(SpinHalf::Up); },
             [raw] { raw->step(SpinHalf::Down); });
-        native.handle = native.spin_button->handle();
+        native.handle = window->handle();
+        native.control = std::move(window);
         return spin_button;
     }
 
@@ -445,19 +505,8 @@ TComponent& TForm::build_control(const ControlDesign& design) {
         case ControlKind::OpenDialog:
             break;
     }
-    TControl::Native& native = control->native();
-    SendMessageW(native.handle, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
-    if (design.kind == ControlKind::Edit) {
-        // The margins the system derives from the font differ from one system to another
-        // (under Wine, a third of a character each side), and the fields are designed to hold
-        // their texts with little room to spare: a small fixed one, set after the font, which
-        // resets it.
-        const int margin = builder.scaled(kEditMargin);
-        SendMessageW(native.handle, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
-                     MAKELPARAM(margin, margin));
-    }
     native_->controls.push_back(control.get());
-    win32::update_whole_text_tip(native);
+    native_->designs.push_back(design);
     components_.push_back(std::move(control));
     return *components_.back();
 }
@@ -469,15 +518,18 @@ void TForm::finish_building(std::span<const Built> built) {
         return static_cast<const TControl&>(control.component).native().handle;
     };
     // The dialog manager walks the tab stops in Z order.
-    std::vector<std::pair<int, HWND>> chain;  // (tab order, child window)
-    for (const Built& control : built)
-        if (const HWND handle = handle_of(control);
-            handle != nullptr && (GetWindowLongW(handle, GWL_STYLE) & WS_TABSTOP))
-            chain.emplace_back(control.design.tab_order, handle);
-    std::stable_sort(chain.begin(), chain.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<HWND> handles;
+    std::vector<int> tab_orders;
+    for (const Built& control : built) {
+        const HWND handle = handle_of(control);
+        const bool tab_stop =
+            handle != nullptr && (GetWindowLongW(handle, GWL_STYLE) & WS_TABSTOP) != 0;
+        handles.push_back(handle);
+        tab_orders.push_back(tab_stop ? control.design.tab_order : -1);
+    }
+    const std::vector<std::size_t> chain = tab_chain(tab_orders);
     for (std::size_t i = 1; i < chain.size(); ++i)
-        SetWindowPos(chain[i].second, chain[i - 1].second, 0, 0, 0, 0,
+        SetWindowPos(handles[chain[i]], handles[chain[i - 1]], 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // A caption comes right before the control it names, in reading order, which is how
     // assistive technologies relate a label to a field.
@@ -496,7 +548,7 @@ void TForm::finish_building(std::span<const Built> built) {
         for (const HWND label : captions) place_before(label, captioned);
     }
     // It takes the focus once the window is shown and active.
-    if (!chain.empty()) form.focus = chain.front().second;
+    if (!chain.empty()) form.focus = handles[chain.front()];
     // The focus rectangle shows from the start, not only once the keyboard has been used.
     SendMessageW(form.window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }

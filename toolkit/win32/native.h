@@ -18,14 +18,13 @@
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/layout.h"
-#include "toolkit/win32/picture.h"
+#include "toolkit/scaling.h"
+#include "toolkit/win32/child_control.h"
+#include "win32/text.h"
 
 namespace toolkit {
 
 namespace win32 {
-
-class EditField;
-class SpinButton;
 
 // Owns one GDI object (a font or a brush) and deletes it with itself.
 class GdiObject {
@@ -49,8 +48,8 @@ private:
 };
 
 // UTF-8 inside the program, UTF-16 at the system's boundary.
-std::wstring to_wide(std::string_view text);
-std::string to_utf8(std::wstring_view text);
+using ::win32::to_utf8;
+using ::win32::to_wide;
 
 // The whole text of a window.
 std::wstring window_text(HWND window);
@@ -79,39 +78,33 @@ void dispatch(MSG& message);
 
 struct TControl::Native {
     HWND handle = nullptr;  // a child of the form's window, destroyed with it
-    ControlKind kind = ControlKind::Label;
-    HFONT font = nullptr;  // owned by the form
+    HFONT font = nullptr;   // owned by the form
     COLORREF text_colour = 0;
-    // Labels: opaque, filled with this colour; the brush is the form's.
-    COLORREF background_colour = 0;
-    HBRUSH background = nullptr;
-    bool auto_size = false;
-    // Labels that keep their size: the form's tooltip, which shows their whole text while it is
-    // clipped.
-    HWND tooltip = nullptr;
-    std::optional<win32::Picture> picture;  // images
-    std::unique_ptr<win32::EditField> edit_field;
-    std::unique_ptr<win32::SpinButton> spin_button;
+    // The class of its kind, which keeps the control's own state and handles what the control
+    // tells its form.
+    std::unique_ptr<win32::ChildControl> control;
 
-    Native();
-    Native(const Native&) = delete;
-    Native& operator=(const Native&) = delete;
-    ~Native();
+    template <class Control>
+    Control& as() const {
+        return static_cast<Control&>(*control);
+    }
 };
 
 struct TForm::Native {
     HWND window = nullptr;
     int pixels_per_inch = 96;
-    // The layout's scale factor: the form font's text height on this screen over the designed.
-    int scale_numerator = 1;
-    int scale_denominator = 1;
+    Scale scale;  // the layout's, on this screen
     COLORREF text_colour = 0;
     HFONT font = nullptr;
     COLORREF colour = 0;  // the background
     HBRUSH background = nullptr;
-    std::vector<win32::GdiObject> gdi_objects;  // every font and brush of the form
-    std::vector<TControl*> controls;            // child window id = kFirstControlId + index
-    HWND tooltip = nullptr;                     // shared by the form's clipped labels
+    std::vector<win32::GdiObject> gdi_objects;  // every brush of the form
+    std::vector<win32::GdiObject> fonts;        // the form's and its controls', at this density
+    // What it was built from, to lay it out again when its density changes.
+    WindowDesign design{};
+    std::vector<ControlDesign> designs;  // of `controls`, in the same order
+    std::vector<TControl*> controls;     // child window id = kFirstControlId + index
+    HWND tooltip = nullptr;              // shared by the form's clipped labels
     HWND focus = nullptr;       // the child that gets the focus when the window is activated
     bool ends_program = false;  // the main window: closing it ends the message loop
 
@@ -124,12 +117,5 @@ struct TForm::Native {
 
     TControl* control_of(HWND child) const;
 };
-
-namespace win32 {
-
-// Shows the whole text of a label that keeps its size as its tooltip while the text is clipped.
-void update_whole_text_tip(const TControl::Native& label);
-
-}  // namespace win32
 
 }  // namespace toolkit

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "toolkit/controls.h"
+#include "toolkit/scaling.h"
 #include "toolkit/win32/native.h"
 #include "toolkit/win32/system_library.h"
 
@@ -20,8 +21,8 @@ namespace {
 // Room for the longest path the system takes, rather than the classic 260 characters.
 constexpr std::size_t kPathCapacity = 32768;
 
-// Places the dialog centred across the screen and a third of the way down, once it has its
-// size. The hook's own window is an empty child of the dialog.
+// Places the dialog by toolkit::dialog_place once it has its size. The hook's own window is an
+// empty child of the dialog.
 UINT_PTR CALLBACK place_dialog(HWND hook_window, UINT message, WPARAM, LPARAM lparam) {
     if (message != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lparam)->code != CDN_INITDONE)
         return 0;
@@ -30,8 +31,9 @@ UINT_PTR CALLBACK place_dialog(HWND hook_window, UINT message, WPARAM, LPARAM lp
     GetWindowRect(dialog, &bounds);
     const int width = bounds.right - bounds.left;
     const int height = bounds.bottom - bounds.top;
-    SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 3, 0, 0,
+    const Bounds place =
+        dialog_place(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), width, height);
+    SetWindowPos(dialog, nullptr, place.left, place.top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return 0;
 }

@@ -40,4 +40,12 @@ void draw(HDC context, const Picture& picture, int left, int top) {
                       reinterpret_cast<const BITMAPINFO*>(&picture.header), DIB_RGB_COLORS);
 }
 
+std::optional<LRESULT> PictureBox::notified(UINT message, WPARAM, LPARAM lparam) {
+    if (message != WM_DRAWITEM) return std::nullopt;
+    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+    FillRect(item.hDC, &item.rcItem, background_);
+    if (picture_) draw(item.hDC, *picture_, 0, 0);
+    return TRUE;
+}
+
 }  // namespace toolkit::win32

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
+
+#include "toolkit/win32/child_control.h"
 
 namespace toolkit::win32 {
 
@@ -28,5 +31,22 @@ std::optional<Picture> read_bmp(std::span<const std::uint8_t> file);
 
 // Draws `picture` at its own size with its top-left corner at `left`, `top`.
 void draw(HDC context, const Picture& picture, int left, int top);
+
+// The behaviour behind TImage, on an owner-drawn STATIC child window: the picture at its own
+// size from the top-left corner, clipped, on the form's background.
+class PictureBox : public ChildControl {
+public:
+    // `background`: the form's brush.
+    PictureBox(std::optional<Picture> picture, HBRUSH background)
+        : picture_(std::move(picture)), background_(background) {}
+
+    const std::optional<Picture>& picture() const { return picture_; }
+
+    std::optional<LRESULT> notified(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+private:
+    std::optional<Picture> picture_;  // none: the file was no picture
+    HBRUSH background_;
+};
 
 }  // namespace toolkit::win32

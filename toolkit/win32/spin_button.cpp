@@ -7,10 +7,10 @@
 // Built on windows.h:
 #include <oleacc.h>
 
-#include <algorithm>
 #include <utility>
 
 #include "toolkit/controls.h"
+#include "toolkit/spin_press.h"
 #include "toolkit/win32/accessible.h"
 #include "toolkit/win32/native.h"
 
@@ -36,26 +36,17 @@ POINT point_of(LPARAM lparam) {
     return {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
 }
 
-void paint_half(HDC context, RECT half, bool up, bool sunken) {
-    DrawFrameControl(context, &half, DFC_BUTTON, DFCS_BUTTONPUSH | (sunken ? DFCS_PUSHED : 0));
-    // An odd width keeps the tip on a whole pixel.
-    const int half_width = static_cast<int>(half.right - half.left);
-    const int half_height = static_cast<int>(half.bottom - half.top);
-    const int width = std::max(3, half_width / 3) | 1;
-    const int height = width / 2 + 1;
-    const int shift = sunken ? 1 : 0;
-    const int left = static_cast<int>(half.left) + half_width / 2 - width / 2 + shift;
-    const int top = static_cast<int>(half.top) + half_height / 2 - height / 2 + shift;
+RECT to_rect(Bounds bounds) {
+    return {bounds.left, bounds.top, bounds.left + bounds.width, bounds.top + bounds.height};
+}
+
+void paint_half(HDC context, Bounds half, SpinHalf direction, bool sunken) {
+    RECT face = to_rect(half);
+    DrawFrameControl(context, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (sunken ? DFCS_PUSHED : 0));
     POINT triangle[3];
-    if (up) {
-        triangle[0] = {left, top + height};
-        triangle[1] = {left + width, top + height};
-        triangle[2] = {left + width / 2, top};
-    } else {
-        triangle[0] = {left, top};
-        triangle[1] = {left + width, top};
-        triangle[2] = {left + width / 2, top + height};
-    }
+    std::size_t corner_index = 0;
+    for (const Point corner : spin_arrow(half, direction, sunken))
+        triangle[corner_index++] = {corner.x, corner.y};
     const HGDIOBJ old_brush = SelectObject(context, GetStockObject(BLACK_BRUSH));
     const HGDIOBJ old_pen = SelectObject(context, GetStockObject(NULL_PEN));
     Polygon(context, triangle, 3);
@@ -93,19 +84,20 @@ LRESULT CALLBACK SpinButton::window_procedure(HWND window, UINT message, WPARAM 
     return self->handle(message, wparam, lparam);
 }
 
-RECT SpinButton::rect_of(SpinHalf half) const {
+SIZE SpinButton::size() const {
     RECT client{};
     GetClientRect(window_, &client);
-    const LONG middle = client.bottom / 2;
-    return half == SpinHalf::Up ? RECT{0, 0, client.right, middle}
-                                : RECT{0, middle, client.right, client.bottom};
+    return {client.right, client.bottom};
+}
+
+RECT SpinButton::rect_of(SpinHalf half) const {
+    const SIZE client = size();
+    return to_rect(spin_half_bounds(client.cx, client.cy, half));
 }
 
 std::optional<SpinHalf> SpinButton::half_at(POINT point) const {
-    RECT client{};
-    GetClientRect(window_, &client);
-    if (!PtInRect(&client, point)) return std::nullopt;
-    return point.y < client.bottom / 2 ? SpinHalf::Up : SpinHalf::Down;
+    const SIZE client = size();
+    return spin_half_at(client.cx, client.cy, point.x, point.y);
 }
 
 LRESULT SpinButton::handle(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -180,8 +172,10 @@ LRESULT SpinButton::handle(UINT message, WPARAM wparam, LPARAM lparam) {
 void SpinButton::paint() {
     PAINTSTRUCT paint{};
     const HDC context = BeginPaint(window_, &paint);
+    const SIZE client = size();
     for (const SpinHalf half : {SpinHalf::Up, SpinHalf::Down})
-        paint_half(context, rect_of(half), half == SpinHalf::Up, press_.sunken(half));
+        paint_half(context, spin_half_bounds(client.cx, client.cy, half), half,
+                   press_.sunken(half));
     EndPaint(window_, &paint);
 }
 

@@ -10,6 +10,7 @@
 
 #include "toolkit/controls.h"
 #include "toolkit/spin_press.h"
+#include "toolkit/win32/child_control.h"
 
 namespace toolkit::win32 {
 
@@ -17,7 +18,7 @@ namespace toolkit::win32 {
 // small push button with a black triangle, pressed as toolkit::SpinPress says. It never takes
 // the keyboard focus. Assistive technologies see a spin button with two buttons, named after
 // the steps, whose actions step as a click does.
-class SpinButton : private SpinPress::Driver {
+class SpinButton : public ChildControl, private SpinPress::Driver {
 public:
     static constexpr UINT_PTR kRepeatTimer = 1;
     // Posted by the accessible actions: wparam 0 steps up, 1 steps down.
@@ -26,9 +27,7 @@ public:
     // Creates the window as a child of `parent`.
     SpinButton(HWND parent, RECT bounds, int id, std::function<void()> up_clicked,
                std::function<void()> down_clicked);
-    SpinButton(const SpinButton&) = delete;
-    SpinButton& operator=(const SpinButton&) = delete;
-    ~SpinButton();
+    ~SpinButton() override;
 
     HWND handle() const { return window_; }
 
@@ -36,6 +35,7 @@ private:
     static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam,
                                              LPARAM lparam);
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+    SIZE size() const;  // of the client area
     RECT rect_of(SpinHalf half) const;
     std::optional<SpinHalf> half_at(POINT point) const;  // none: outside the window
     void paint();

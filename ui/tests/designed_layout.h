@@ -72,6 +72,8 @@ inline std::optional<Density> density_of(int pixels_per_inch) {
             return Density{28, 1, 1};
         case 96:
             return Density{22, 25, 32};
+        case 144:
+            return Density{34, 38, 32};
         case 192:
             return Density{45, 51, 32};
         default:

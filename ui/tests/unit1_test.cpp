@@ -57,7 +57,7 @@ const char* widget_class(toolkit::ControlKind kind) {
         case toolkit::ControlKind::Button:
             return "QPushButton";
         case toolkit::ControlKind::SpinButton:
-            return "toolkit::qt::SpinButtonWidget";
+            return "toolkit::qt::SpinButton";
         case toolkit::ControlKind::OpenDialog:
             break;
     }

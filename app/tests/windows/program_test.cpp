@@ -17,27 +17,21 @@
 #include <initializer_list>
 #include <string>
 
+#include "win32/top_level_windows.h"
+
 namespace {
 
 constexpr DWORD kPatienceMs = 30000;
 
-struct Search {
-    DWORD process;
-    HWND found;
-};
-
-// The program's main window: a top-level window of the process, captioned "Tarvesco".
-BOOL CALLBACK match_window(HWND window, LPARAM data) {
-    auto& search = *reinterpret_cast<Search*>(data);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    wchar_t caption[64] = {};
-    GetWindowTextW(window, caption, 64);
-    if (process != search.process || !IsWindowVisible(window) ||
-        std::wcscmp(caption, L"Tarvesco") != 0)
-        return TRUE;
-    search.found = window;
-    return FALSE;
+// The program's main window: a visible top-level window of the process, captioned "Tarvesco";
+// or null.
+HWND main_window_of(DWORD process) {
+    for (const HWND window : win32::top_level_windows_of(process)) {
+        wchar_t caption[64] = {};
+        GetWindowTextW(window, caption, 64);
+        if (IsWindowVisible(window) && std::wcscmp(caption, L"Tarvesco") == 0) return window;
+    }
+    return nullptr;
 }
 
 BOOL CALLBACK match_salir(HWND child, LPARAM found) {
@@ -75,8 +69,8 @@ int check_resources(const wchar_t* program) {
     if (manifest == nullptr) return fail("no manifest");
     const std::string text(static_cast<const char*>(LockResource(LoadResource(file, manifest))),
                            SizeofResource(file, manifest));
-    for (const char* setting :
-         {"<dpiAware", "Microsoft.Windows.Common-Controls", "<longPathAware", "asInvoker"})
+    for (const char* setting : {"<dpiAware", ">PerMonitorV2, PerMonitor<",
+                                "Microsoft.Windows.Common-Controls", "<longPathAware", "asInvoker"})
         if (text.find(setting) == std::string::npos) return fail(setting);
     std::puts("icon and manifest as they should be");
     return 0;
@@ -99,17 +93,16 @@ int wmain(int argc, wchar_t** argv) {
         return fail("the program did not start");
     CloseHandle(program.hThread);
 
-    Search search{program.dwProcessId, nullptr};
-    for (DWORD waited = 0; search.found == nullptr && waited < kPatienceMs; waited += 50) {
+    HWND window = nullptr;
+    for (DWORD waited = 0; window == nullptr && waited < kPatienceMs; waited += 50) {
         if (WaitForSingleObject(program.hProcess, 50) == WAIT_OBJECT_0)
             return fail("the program ended before its window showed");
-        EnumWindows(match_window, reinterpret_cast<LPARAM>(&search));
+        window = main_window_of(program.dwProcessId);
     }
-    if (search.found == nullptr) {
+    if (window == nullptr) {
         TerminateProcess(program.hProcess, 3);
         return fail("no window captioned Tarvesco showed");
     }
-    const HWND window = search.found;
 
     if (how == L"salir") {
         HWND salir = nullptr;

@@ -27,17 +27,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "win32/text.h"
+#include "win32/top_level_windows.h"
 
-std::string utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                        nullptr, nullptr);
-    return bytes;
-}
+namespace {
 
 void write(HANDLE stream, const std::string& bytes) {
     DWORD written = 0;
@@ -45,11 +38,12 @@ void write(HANDLE stream, const std::string& bytes) {
 }
 
 void fact(const std::wstring& name, const std::wstring& value) {
-    write(GetStdHandle(STD_OUTPUT_HANDLE), utf8(name) + "=" + utf8(value) + "\n");
+    write(GetStdHandle(STD_OUTPUT_HANDLE),
+          win32::to_utf8(name) + "=" + win32::to_utf8(value) + "\n");
 }
 
 int fail(const std::wstring& message) {
-    write(GetStdHandle(STD_ERROR_HANDLE), "probe: " + utf8(message) + "\n");
+    write(GetStdHandle(STD_ERROR_HANDLE), "probe: " + win32::to_utf8(message) + "\n");
     return 1;
 }
 
@@ -186,22 +180,14 @@ int shortcut(const std::wstring& link) {
     return result;
 }
 
-struct WindowSearch {
-    DWORD process;
-    std::wstring caption;
-    HWND found;
-};
-
-BOOL CALLBACK matchWindow(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<WindowSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->process || !IsWindowVisible(window)) return TRUE;
-    wchar_t caption[256] = {};
-    GetWindowTextW(window, caption, 256);
-    if (search->caption != caption) return TRUE;
-    search->found = window;
-    return FALSE;
+// The process's visible top-level window with this caption, or null.
+HWND window_of(DWORD process, const std::wstring& caption) {
+    for (const HWND window : win32::top_level_windows_of(process)) {
+        wchar_t text[256] = {};
+        GetWindowTextW(window, text, 256);
+        if (IsWindowVisible(window) && caption == text) return window;
+    }
+    return nullptr;
 }
 
 int start(const std::wstring& program, const std::wstring& caption, DWORD limit) {
@@ -216,23 +202,23 @@ int start(const std::wstring& program, const std::wstring& caption, DWORD limit)
     }
     CloseHandle(process.hThread);
     const ULONGLONG started = GetTickCount64();
-    WindowSearch search{process.dwProcessId, caption, nullptr};
-    while (search.found == nullptr && GetTickCount64() - started < limit) {
+    HWND found = nullptr;
+    while (found == nullptr && GetTickCount64() - started < limit) {
         if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) break;
-        EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
+        found = window_of(process.dwProcessId, caption);
     }
-    if (search.found == nullptr) {
+    if (found == nullptr) {
         TerminateProcess(process.hProcess, 1);
         CloseHandle(process.hProcess);
         return fail(L"no visible window \"" + caption + L"\" of " + program);
     }
     fact(L"WindowAfterMs", std::to_wstring(GetTickCount64() - started));
     wchar_t class_name[256] = {};
-    GetClassNameW(search.found, class_name, 256);
+    GetClassNameW(found, class_name, 256);
     fact(L"WindowClass", class_name);
-    fact(L"TopLevel", GetAncestor(search.found, GA_PARENT) == GetDesktopWindow() ? L"yes" : L"no");
+    fact(L"TopLevel", GetAncestor(found, GA_PARENT) == GetDesktopWindow() ? L"yes" : L"no");
     // What the Close button and Alt+F4 send.
-    PostMessageW(search.found, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageW(found, WM_SYSCOMMAND, SC_CLOSE, 0);
     DWORD code = STILL_ACTIVE;
     if (WaitForSingleObject(process.hProcess, limit) == WAIT_OBJECT_0) {
         GetExitCodeProcess(process.hProcess, &code);

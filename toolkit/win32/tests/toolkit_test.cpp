@@ -23,6 +23,7 @@
 #include "toolkit/tests/form_cases.h"
 #include "toolkit/tests/rules.h"
 #include "toolkit/tests/test_form.h"
+#include "toolkit/win32/label.h"
 #include "toolkit/win32/native.h"
 #include "toolkit/win32/spin_button.h"
 #include "toolkit/win32/tests/support.h"
@@ -180,8 +181,10 @@ TEST_F(ShownToolkitTest, LabelsAreOpaqueOnTheirColoursAndShowAmpersands) {
     const LONG style = GetWindowLongW(status, GWL_STYLE);
     EXPECT_EQ(style & SS_TYPEMASK, SS_LEFTNOWORDWRAP);  // left-aligned, one line, clipped
     EXPECT_TRUE(style & SS_NOPREFIX);
-    EXPECT_EQ(form.status->native().background_colour, GetSysColor(COLOR_INFOTEXT));
-    EXPECT_EQ(form.caption->native().background_colour, RGB(0, 0, 255));
+    EXPECT_EQ(form.status->native().as<toolkit::win32::Label>().background_colour(),
+              GetSysColor(COLOR_INFOTEXT));
+    EXPECT_EQ(form.caption->native().as<toolkit::win32::Label>().background_colour(),
+              RGB(0, 0, 255));
     EXPECT_EQ(form.status->native().text_colour, RGB(255, 255, 0));
 
     form.status->set_caption("A & B");
@@ -204,7 +207,8 @@ TEST_F(ShownToolkitTest, RepaintPaintsBeforeReturning) {
 // A clipped text is offered whole as the label's tooltip; one that fits has none.
 TEST_F(ToolkitTest, ClippedLabelShowsItsWholeTextAsTooltip) {
     const auto& native = form.status->native();
-    ASSERT_NE(native.tooltip, nullptr);
+    const HWND tooltip = native.as<toolkit::win32::Label>().tooltip();
+    ASSERT_NE(tooltip, nullptr);
     const auto tip_of = [&]() -> std::wstring {
         TTTOOLINFOW tool{};
         tool.cbSize = TTTOOLINFOW_V2_SIZE;
@@ -212,9 +216,9 @@ TEST_F(ToolkitTest, ClippedLabelShowsItsWholeTextAsTooltip) {
         tool.uId = reinterpret_cast<UINT_PTR>(native.handle);
         std::wstring text(1024, L'\0');
         tool.lpszText = text.data();
-        if (!SendMessageW(native.tooltip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
+        if (!SendMessageW(tooltip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
             return L"(none)";
-        SendMessageW(native.tooltip, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(tooltip, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
         return text.c_str();
     };
     EXPECT_EQ(tip_of(), L"(none)");

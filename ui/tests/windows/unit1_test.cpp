@@ -26,7 +26,9 @@
 #include "speedtest/tests/test_support.h"
 #include "toolkit/application.h"
 #include "toolkit/scaling.h"
+#include "toolkit/win32/label.h"
 #include "toolkit/win32/native.h"
+#include "toolkit/win32/picture.h"
 #include "toolkit/win32/tests/support.h"
 #include "ui/Unit1.h"
 #include "ui/tests/designed_layout.h"
@@ -206,10 +208,81 @@ void show_and_activate(ui::TForm1& form) {
 
 // ---- The layout, and where it depends on the screen's density
 
+// The window as built, and after each move to a monitor of another density in turn, where it
+// must stand exactly as if built on that monitor.
+struct DensityChanges {
+    const char* name;
+    std::vector<int> pixels_per_inch;
+};
+
+const DensityChanges kDensityChanges[] = {
+    {"as built", {}},
+    {"to 96, 120, 144 and 96", {96, 120, 144, 96}},
+    {"to 120 and 192", {120, 192}},
+};
+
+// What Windows sends a per-monitor aware window moved to a monitor of that density: the new
+// density and the rectangle it suggests, here the one the window has when built there (Wine
+// draws every frame at the system's density).
+void move_to_density(ui::TForm1& form, int pixels_per_inch) {
+    const auto density = density_of(pixels_per_inch);
+    ASSERT_TRUE(density) << "no expectations for " << pixels_per_inch << " dpi";
+    const HWND window = window_of(form);
+    RECT outer{0, 0, density->scaled(554), density->scaled(348)};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+    RECT suggested{form.left(), form.top(), form.left() + outer.right - outer.left,
+                   form.top() + outer.bottom - outer.top};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(pixels_per_inch, pixels_per_inch),
+                 reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(form.pixels_per_inch(), pixels_per_inch);
+}
+
+void expect_controls_as_designed(ui::TForm1& form);
+void expect_window_as_designed(ui::TForm1& form);
+
+// Before a move, Windows asks the size at the new density, which follows the layout, not the
+// proportion of the densities; the rectangle it suggests then has that size.
+TEST(Layout, SizeAskedBeforeAMoveToAnotherDensity) {
+    // Declared only for Windows 10, as the system's own answer.
+    using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    const auto adjust_for_dpi = reinterpret_cast<AdjustForDpi>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    if (adjust_for_dpi == nullptr) GTEST_SKIP() << "a system older than Windows 10";
+    ui::TForm1 form;
+    const HWND window = window_of(form);
+    for (const int pixels_per_inch : {96, 120, 144, 192}) {
+        SCOPED_TRACE(pixels_per_inch);
+        const auto density = density_of(pixels_per_inch);
+        RECT outer{0, 0, density->scaled(554), density->scaled(348)};
+        adjust_for_dpi(&outer, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)),
+                       static_cast<UINT>(pixels_per_inch));
+        SIZE size{};
+        EXPECT_TRUE(SendMessageW(window, 0x02E4 /* WM_GETDPISCALEDSIZE */,
+                                 static_cast<WPARAM>(pixels_per_inch),
+                                 reinterpret_cast<LPARAM>(&size)));
+        EXPECT_EQ(size.cx, outer.right - outer.left);
+        EXPECT_EQ(size.cy, outer.bottom - outer.top);
+    }
+}
+
 // Every control where the layout puts it, with its text, font and colours; on a screen of
 // another density than 120, scaled by the text height found there.
 TEST(Layout, EveryControlAsDesigned) {
-    ui::TForm1 form;
+    for (const DensityChanges& changes : kDensityChanges) {
+        SCOPED_TRACE(changes.name);
+        ui::TForm1 form;
+        expect_controls_as_designed(form);
+        for (const int pixels_per_inch : changes.pixels_per_inch) {
+            SCOPED_TRACE(pixels_per_inch);
+            move_to_density(form, pixels_per_inch);
+            expect_controls_as_designed(form);
+        }
+    }
+}
+
+void expect_controls_as_designed(ui::TForm1& form) {
     const auto density = density_of(form.pixels_per_inch());
     if (!density) GTEST_SKIP() << "no expectations for " << form.pixels_per_inch() << " dpi";
     for (const DesignedControl& expected : kDesigned) {
@@ -234,11 +307,11 @@ TEST(Layout, EveryControlAsDesigned) {
         if (expected.text_colour) {
             EXPECT_EQ(native.text_colour, colorref(*expected.text_colour));
         }
-        if (native.kind == toolkit::ControlKind::Label) {
+        if (const auto* label = dynamic_cast<const toolkit::win32::Label*>(native.control.get())) {
             const LONG style = GetWindowLongW(control, GWL_STYLE);
             EXPECT_EQ(style & SS_TYPEMASK, SS_LEFTNOWORDWRAP);  // left-aligned, one line
             EXPECT_TRUE(style & SS_NOPREFIX);
-            EXPECT_EQ(native.background_colour,
+            EXPECT_EQ(label->background_colour(),
                       std::string(expected.name) == "estado" ? GetSysColor(COLOR_INFOTEXT) : kBlue);
         }
     }
@@ -246,7 +319,19 @@ TEST(Layout, EveryControlAsDesigned) {
 }
 
 TEST(Layout, Window) {
-    ui::TForm1 form;
+    for (const DensityChanges& changes : kDensityChanges) {
+        SCOPED_TRACE(changes.name);
+        ui::TForm1 form;
+        expect_window_as_designed(form);
+        for (const int pixels_per_inch : changes.pixels_per_inch) {
+            SCOPED_TRACE(pixels_per_inch);
+            move_to_density(form, pixels_per_inch);
+            expect_window_as_designed(form);
+        }
+    }
+}
+
+void expect_window_as_designed(ui::TForm1& form) {
     const auto density = density_of(form.pixels_per_inch());
     if (!density) GTEST_SKIP() << "no expectations for " << form.pixels_per_inch() << " dpi";
     const HWND window = window_of(form);
@@ -287,7 +372,8 @@ TEST(Layout, Centring) {
 // The picture is drawn at its own size from the box's top-left corner, clipped to the box.
 TEST(Layout, PictureAtItsOwnSizeClipped) {
     ui::TForm1 form;
-    const std::optional<toolkit::win32::Picture>& picture = form.Image1->native().picture;
+    const std::optional<toolkit::win32::Picture>& picture =
+        form.Image1->native().as<toolkit::win32::PictureBox>().picture();
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->width(), 205);
     EXPECT_EQ(picture->height(), 241);
@@ -468,7 +554,8 @@ TEST_F(Unit1Test, SpinButtonStepsThroughItsActions) {
 TEST_F(Unit1Test, ClippedStatusTextIsAvailableWhole) {
     ui::TForm1 form;
     const toolkit::TControl::Native& status = form.estado->native();
-    const auto tool_count = [&] { return SendMessageW(status.tooltip, TTM_GETTOOLCOUNT, 0, 0); };
+    const HWND tooltip = status.as<toolkit::win32::Label>().tooltip();
+    const auto tool_count = [&] { return SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0); };
     const std::string result = "16957446 KBytes / 12.01 segundos=1411826 KB/s";
     form.estado->set_caption(result);
     ASSERT_GT(toolkit::win32::text_width(status.font, to_wide(result)), form.estado->width());
@@ -477,7 +564,7 @@ TEST_F(Unit1Test, ClippedStatusTextIsAvailableWhole) {
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
     std::wstring tip(256, L'\0');
     tool.lpszText = tip.data();
-    SendMessageW(status.tooltip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tooltip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool));
     EXPECT_EQ(tip.c_str(), to_wide(result));
     EXPECT_EQ(tool.uId, reinterpret_cast<UINT_PTR>(status.handle));
     EXPECT_EQ(testing_support::read_accessible(status.handle).name, to_wide(result));

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarvesco developers
 // SPDX-License-Identifier: MIT
 
-#include "toolkit/qt/accessibility.h"
+#include "toolkit/qt/accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -64,7 +64,7 @@ public:
 // Up and down as actions, which step the limit as a click on either half does.
 class SpinButtonInterface : public QAccessibleWidget {
 public:
-    explicit SpinButtonInterface(SpinButtonWidget* spin_button)
+    explicit SpinButtonInterface(SpinButton* spin_button)
         : QAccessibleWidget(spin_button, QAccessible::SpinBox) {}
 
     QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
@@ -77,7 +77,7 @@ public:
         return localizedActionName(action);
     }
     void doAction(const QString& action) override {
-        auto* spin_button = static_cast<SpinButtonWidget*>(widget());
+        auto* spin_button = static_cast<SpinButton*>(widget());
         if (action == increaseAction()) spin_button->step_up();
         if (action == decreaseAction()) spin_button->step_down();
     }
@@ -87,7 +87,7 @@ public:
 QAccessibleInterface* interface_for(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) return nullptr;
-    if (auto* spin_button = qobject_cast<SpinButtonWidget*>(widget))
+    if (auto* spin_button = qobject_cast<SpinButton*>(widget))
         return new SpinButtonInterface(spin_button);
     if (widget->property(kFormWindow).toBool()) return new FormWindowInterface(widget);
     if (auto* label = qobject_cast<LiveLabel*>(widget)) return new LiveLabelInterface(label);
