@@ -329,8 +329,7 @@ grep -q "<release type=\"stable\" version=\"$version\" date=\"$(date -u -d "$(dp
     fail "the metainfo has no release $version dated from debian/changelog"
 
 echo "== under Wine: the signed installers install, the signed programs start"
-x86_64-w64-mingw32-g++-posix -std=c++20 -municode -static -O2 -Wall -Wextra -Wpedantic -Werror \
-    -o "$work/probe.exe" packaging/windows/tests/probe.cpp -lole32 -luuid -lversion
+build_package_probe "$work/probe.exe"
 # The Windows package check's prefix, where CI has just made it (every install there was
 # removed again), else one of this check's own.
 export WINEPREFIX=$work/prefix

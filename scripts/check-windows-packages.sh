@@ -174,9 +174,7 @@ for arch in x86 x64; do
 done
 
 echo "== the probe that looks at the installed program"
-x86_64-w64-mingw32-g++-posix -std=c++20 -municode -static -O2 -Wall -Wextra -Wpedantic -Werror \
-    -I. -o "$work/probe.exe" packaging/windows/tests/probe.cpp win32/text.cpp \
-    win32/top_level_windows.cpp -lole32 -luuid -lversion
+build_package_probe "$work/probe.exe"
 echo "built $work/probe.exe"
 
 echo "== Wine"

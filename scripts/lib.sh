@@ -95,6 +95,14 @@ WINDOWS_BUILD_PACKAGES=(cmake ninja-build binutils g++-mingw-w64-i686-posix
 # shellcheck disable=SC2034
 WINDOWS_PACKAGING_PACKAGES=(cmake wixl msitools faketime zip)
 
+# build_package_probe EXE: the probe that looks at an installed Tarvesco from inside Wine
+# (packaging/windows/tests/probe.cpp), built for 64-bit Windows. Run from the project's root.
+build_package_probe() {
+    x86_64-w64-mingw32-g++-posix -std=c++20 -municode -static -O2 -Wall -Wextra -Wpedantic \
+        -Werror -I. -o "$1" packaging/windows/tests/probe.cpp win32/text.cpp \
+        win32/top_level_windows.cpp -lole32 -luuid -lversion
+}
+
 # ensure_locale NAME: the tests check that a decimal-comma locale changes no text. Enabled the
 # Debian way, in /etc/locale.gen, so that an upgrade of locales, which rebuilds the locale
 # archive from that file, keeps it.
