@@ -27,7 +27,7 @@ struct Machine {
 Machine describe_machine();
 
 // The processor, cores, memory and kernel (and on Windows what else the figures depend on),
-// from each system's own file: machine_linux.cpp, windows/machine_windows.cpp.
+// from each system's own file: machine_linux.cpp, win32/machine_windows.cpp.
 Machine describe_host();
 
 // On Linux, the kernel's clock source: "tsc", "kvm-clock", ...

@@ -313,7 +313,7 @@ std::string windows_window_summary(const WindowFindings& findings) {
         "with the program's border, at the program's window size (" +
         std::to_string(findings.width) + "×" + std::to_string(findings.height) +
         ", outer), built with the same toolchain and flags; the second one also shows one line "
-        "of text in the system's message font. The floor (`bench/windows/"
+        "of text in the system's message font. The floor (`bench/win32/"
         "same_controls_window.cpp`) builds the program's own controls from its stored layout, "
         "through the same manifest (common controls 6), with the same fonts and picture, and runs "
         "no logic. The program is measured as its packages carry it: stripped with "

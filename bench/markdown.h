@@ -121,7 +121,7 @@ constexpr double kToFloorTarget = 1.1;
 // followed by the reason.
 std::string window_verdict(double median, double target, std::string_view no_verdict_reason);
 
-// The steps of a start, as the floor times them from inside (bench/windows/
+// The steps of a start, as the floor times them from inside (bench/win32/
 // same_controls_window.cpp): each step's milliseconds.
 constexpr int kStartSteps = 5;
 constexpr std::array<std::string_view, kStartSteps> kStartStepNames = {

@@ -257,7 +257,7 @@ for arch in x86 x64; do
     SOURCE_DATE_EPOCH=$(od -An -tu4 -j $(($(od -An -tu4 -j 60 -N 4 "$work/$arch/zip/tarvesco.exe") + 8)) \
         -N 4 "$work/$arch/zip/tarvesco.exe" | tr -d ' ') cmake -DPROGRAM="$work/$arch/zip/tarvesco.exe" \
         -DVERSION="$version" -DARCH=$arch -DOUTPUT_DIR="$work/$arch/again" \
-        -P packaging/windows/package.cmake >/dev/null
+        -P packaging/win32/package.cmake >/dev/null
     for msi in removed again/Tarvesco-$version-$arch; do
         mkdir -p "$work/$arch/dump-${msi%%/*}"
         (cd "$work/$arch/dump-${msi%%/*}" && msidump -t -s "$work/$arch/$msi.msi" >/dev/null)

@@ -156,7 +156,7 @@ echo "== the same version packaged again, and version $newer for the upgrade che
 for arch in x86 x64; do
     for variant in rebuilt:$version newer:$newer; do
         if ! SOURCE_DATE_EPOCH=$(pe_time_stamp "$(program_of $arch)") cmake -DPROGRAM="$(program_of $arch)" -DVERSION="${variant#*:}" -DARCH=$arch \
-            -DOUTPUT_DIR="$work/${variant%%:*}" -P packaging/windows/package.cmake \
+            -DOUTPUT_DIR="$work/${variant%%:*}" -P packaging/win32/package.cmake \
             >"$work/package.log" 2>&1; then
             cat "$work/package.log" >&2
             exit 1

@@ -90,16 +90,16 @@ ensure_build_dependencies() {
 WINDOWS_BUILD_PACKAGES=(cmake ninja-build binutils g++-mingw-w64-i686-posix
     g++-mingw-w64-x86-64-posix googletest wine64 xvfb fonts-liberation fonts-wine)
 
-# What packaging the Windows programs needs (packaging/windows/package.cmake): wixl and msibuild
+# What packaging the Windows programs needs (packaging/win32/package.cmake): wixl and msibuild
 # for the installer, faketime to date it, zip for the portable program.
 # shellcheck disable=SC2034
 WINDOWS_PACKAGING_PACKAGES=(cmake wixl msitools faketime zip)
 
 # build_package_probe EXE: the probe that looks at an installed Tarvesco from inside Wine
-# (packaging/windows/tests/probe.cpp), built for 64-bit Windows. Run from the project's root.
+# (packaging/win32/tests/probe.cpp), built for 64-bit Windows. Run from the project's root.
 build_package_probe() {
     x86_64-w64-mingw32-g++-posix -std=c++20 -municode -static -O2 -Wall -Wextra -Wpedantic \
-        -Werror -I. -o "$1" packaging/windows/tests/probe.cpp win32/text.cpp \
+        -Werror -I. -o "$1" packaging/win32/tests/probe.cpp win32/text.cpp \
         win32/top_level_windows.cpp -lole32 -luuid -lversion
 }
 

@@ -216,7 +216,7 @@ for a in x86 x64; do
     authenticode "$work/$a/unsigned/tarvesco.exe" "$work/$a/tarvesco.exe"
     if ! SOURCE_DATE_EPOCH=$(pe_time_stamp "$work/$a/tarvesco.exe") cmake \
         -DPROGRAM="$work/$a/tarvesco.exe" -DVERSION="$version" -DARCH=$a \
-        -DOUTPUT_DIR="$work/$a/packages" -P packaging/windows/package.cmake >"$work/package.log" 2>&1; then
+        -DOUTPUT_DIR="$work/$a/packages" -P packaging/win32/package.cmake >"$work/package.log" 2>&1; then
         cat "$work/package.log" >&2
         exit 1
     fi

@@ -5,7 +5,7 @@
 """Draws the icon theme's sizes of the program's icon from the drawing of the window's own
 icon (ui/picture/draw.py): the 32 x 32 one pixel for pixel in its sixteen colours, the larger
 ones from the same shapes, smooth. It also writes the Windows program's icon file,
-packaging/windows/tarvesco.ico: the window's own 32 x 32 image in its sixteen colours beside
+packaging/win32/tarvesco.ico: the window's own 32 x 32 image in its sixteen colours beside
 16, 48 and 256 pixels drawn the same smooth way. Run it here after changing the drawing."""
 
 import os

@@ -3,7 +3,7 @@
 
 # Makes the two packages of one Windows build of the program:
 #   cmake -DPROGRAM=path/to/tarvesco.exe -DVERSION=1.2.3 -DARCH=x86|x64 -DOUTPUT_DIR=folder
-#         [-DSTRIP=path/to/strip] -P packaging/windows/package.cmake
+#         [-DSTRIP=path/to/strip] -P packaging/win32/package.cmake
 # writes OUTPUT_DIR/Tarvesco-VERSION-ARCH.msi, the installer, and OUTPUT_DIR/Tarvesco-VERSION-ARCH.zip,
 # the portable program. The program is packaged stripped when STRIP is given. Needs wixl and
 # msibuild (Debian's wixl and msitools), faketime and zip.
