@@ -30,7 +30,6 @@ namespace {
 
 using toolkit::ControlDesign;
 using toolkit::ControlKind;
-using toolkit::mul_div;
 
 // The layout as plain data, copied out at compile time: the table itself also names the
 // program's handlers, which this window must not link.
@@ -65,10 +64,6 @@ QColor colour_of(const toolkit::Colour& colour) {
     return {colour.red, colour.green, colour.blue};
 }
 
-toolkit::Bounds bounds_of(const ControlDesign& design) {
-    return {.left = design.left, .top = design.top, .width = design.width, .height = design.height};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,18 +74,15 @@ int main(int argc, char** argv) {
     QWidget window(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     window.setWindowTitle(text_of(kWindow.caption));
-    const int pixels_per_inch =
-        static_cast<int>(std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInchY()));
-    int font_height = kWindow.font.height;
-    int numerator = 1;
-    int denominator = 1;
-    if (pixels_per_inch != kWindow.pixels_per_inch) {
-        font_height = mul_div(font_height, pixels_per_inch, kWindow.pixels_per_inch);
-        const QFontMetricsF metrics(font_of(kWindow.font, font_height));
-        numerator = static_cast<int>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent()));
-        denominator = kWindow.text_height;
-    }
-    const auto scaled = [&](int length) { return mul_div(length, numerator, denominator); };
+    const toolkit::Scale scale = toolkit::form_scale(
+        kWindow.pixels_per_inch, kWindow.font.height, kWindow.text_height,
+        static_cast<int>(std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInchY())),
+        [](int font_height) {
+            const QFontMetricsF metrics(font_of(kWindow.font, font_height));
+            return static_cast<int>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent()));
+        });
+    const int font_height = scale.font_height;
+    const auto scaled = [&](int length) { return scale(length); };
     window.setFont(font_of(kWindow.font, font_height));
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, colour_of(kWindow.colour));
@@ -146,7 +138,7 @@ int main(int argc, char** argv) {
                          colour_of(design.font->colour));
             widget->setPalette(own);
         }
-        const toolkit::Bounds bounds = scale_bounds(bounds_of(design), numerator, denominator);
+        const toolkit::Bounds bounds = scale(design.bounds);
         widget->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
         if (design.kind == ControlKind::Label && design.auto_size) widget->adjustSize();
     }

@@ -29,6 +29,7 @@
 
 #include "toolkit/scaling.h"
 #include "ui/Unit1_layout.h"
+#include "win32/text.h"
 
 namespace {
 
@@ -45,20 +46,8 @@ constexpr auto kControls = [] {
     return designs;
 }();
 
-toolkit::Bounds bounds_of(const ControlDesign& design) {
-    return {.left = design.left, .top = design.top, .width = design.width, .height = design.height};
-}
-
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME;
-
-std::wstring wide(std::string_view text) {
-    std::wstring result(text.size(), L'\0');
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           result.data(), static_cast<int>(result.size()));
-    result.resize(static_cast<std::size_t>(length));
-    return result;
-}
 
 COLORREF colour_of(const toolkit::Colour& colour) {
     switch (colour.source) {
@@ -75,7 +64,7 @@ COLORREF colour_of(const toolkit::Colour& colour) {
 HFONT make_font(const toolkit::Font& font, int pixel_height) {
     return CreateFontW(-pixel_height, 0, 0, 0, FW_NORMAL, FALSE, font.underline, FALSE,
                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, wide(font.family).c_str());
+                       DEFAULT_PITCH | FF_DONTCARE, win32::to_wide(font.family).c_str());
 }
 
 // What the window draws: its colours and the picture.
@@ -191,23 +180,20 @@ int main(int argc, char** argv) {
 
     // The fonts: the window's, measured for the scale, then each control's.
     const HDC screen = GetDC(nullptr);
-    const int pixels_per_inch = GetDeviceCaps(screen, LOGPIXELSY);
-    int numerator = 1;
-    int denominator = 1;
-    int window_font_height = kWindow.font.height;
-    if (pixels_per_inch != kWindow.pixels_per_inch) {
-        window_font_height = MulDiv(window_font_height, pixels_per_inch, kWindow.pixels_per_inch);
-        const HFONT measured = make_font(kWindow.font, window_font_height);
-        const HGDIOBJ previous = SelectObject(screen, measured);
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(screen, &metrics);
-        SelectObject(screen, previous);
-        DeleteObject(measured);
-        numerator = metrics.tmAscent + metrics.tmDescent;
-        denominator = kWindow.text_height;
-    }
+    const toolkit::Scale scale =
+        toolkit::form_scale(kWindow.pixels_per_inch, kWindow.font.height, kWindow.text_height,
+                            GetDeviceCaps(screen, LOGPIXELSY), [&](int font_height) {
+                                const HFONT measured = make_font(kWindow.font, font_height);
+                                const HGDIOBJ previous = SelectObject(screen, measured);
+                                TEXTMETRICW metrics{};
+                                GetTextMetricsW(screen, &metrics);
+                                SelectObject(screen, previous);
+                                DeleteObject(measured);
+                                return static_cast<int>(metrics.tmAscent + metrics.tmDescent);
+                            });
     ReleaseDC(nullptr, screen);
-    const auto scaled = [&](int length) { return MulDiv(length, numerator, denominator); };
+    const int window_font_height = scale.font_height;
+    const auto scaled = [&](int length) { return scale(length); };
     const HFONT window_font = make_font(kWindow.font, window_font_height);
     std::array<HFONT, kControlCount> fonts{};
     for (std::size_t i = 0; i < kControlCount; ++i)
@@ -240,7 +226,7 @@ int main(int argc, char** argv) {
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
     const HWND window = CreateWindowExW(
-        kFormExStyle, L"TarvescoForm", wide(kWindow.caption).c_str(), kFormStyle,
+        kFormExStyle, L"TarvescoForm", win32::to_wide(kWindow.caption).c_str(), kFormStyle,
         (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
         width, height, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) return 1;
@@ -278,11 +264,10 @@ int main(int argc, char** argv) {
             case ControlKind::OpenDialog:
                 continue;
         }
-        const toolkit::Bounds bounds =
-            toolkit::scale_bounds(bounds_of(design), numerator, denominator);
+        const toolkit::Bounds bounds = scale(design.bounds);
         int control_width = bounds.width;
         int control_height = bounds.height;
-        const std::wstring text = wide(design.text);
+        const std::wstring text = win32::to_wide(design.text);
         if (design.kind == ControlKind::Label && design.auto_size) {
             // Sized to its caption, as the program's labels are.
             const HDC context = GetDC(window);
