@@ -65,10 +65,6 @@ QColor colour_of(const toolkit::Colour& colour) {
     return {colour.red, colour.green, colour.blue};
 }
 
-toolkit::Bounds bounds_of(const ControlDesign& design) {
-    return {.left = design.left, .top = design.top, .width = design.width, .height = design.height};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,7 +142,7 @@ int main(int argc, char** argv) {
                          colour_of(design.font->colour));
             widget->setPalette(own);
         }
-        const toolkit::Bounds bounds = scale_bounds(bounds_of(design), numerator, denominator);
+        const toolkit::Bounds bounds = scale_bounds(design.bounds, numerator, denominator);
         widget->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
         if (design.kind == ControlKind::Label && design.auto_size) widget->adjustSize();
     }

@@ -45,10 +45,6 @@ constexpr auto kControls = [] {
     return designs;
 }();
 
-toolkit::Bounds bounds_of(const ControlDesign& design) {
-    return {.left = design.left, .top = design.top, .width = design.width, .height = design.height};
-}
-
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME;
 
@@ -278,8 +274,7 @@ int main(int argc, char** argv) {
             case ControlKind::OpenDialog:
                 continue;
         }
-        const toolkit::Bounds bounds =
-            toolkit::scale_bounds(bounds_of(design), numerator, denominator);
+        const toolkit::Bounds bounds = toolkit::scale_bounds(design.bounds, numerator, denominator);
         int control_width = bounds.width;
         int control_height = bounds.height;
         const std::wstring text = wide(design.text);
