@@ -53,9 +53,8 @@ def worst(values):
 
 def ratios(figures, measured, yardstick, figure):
     """One contender's figure against another's, taken within each round."""
-    return [
-        a / b for a, b in zip(figures[f"{measured}.{figure}"], figures[f"{yardstick}.{figure}"])
-    ]
+    pairs = zip(figures[f"{measured}.{figure}"], figures[f"{yardstick}.{figure}"])
+    return [a / b for a, b in pairs]
 
 
 # --- Verdicts --------------------------------------------------------------------------
@@ -68,12 +67,8 @@ def verdict(met, no_verdict=""):
 def deadline_met(figures):
     """Every round within a step of the clock and the read under way at the deadline."""
     limit_ms = figures["deadline.limit_s"][0] * 1000
-    return all(
-        abs(reported - limit_ms) <= CLOCK_STEP_MS + crossing / 1000
-        for reported, crossing in zip(
-            figures["deadline.reported_ms"], figures["deadline.crossing_read_us"]
-        )
-    )
+    rounds = zip(figures["deadline.reported_ms"], figures["deadline.crossing_read_us"])
+    return all(abs(ms - limit_ms) <= CLOCK_STEP_MS + crossing / 1000 for ms, crossing in rounds)
 
 
 def read_verdicts(figures):
@@ -119,9 +114,8 @@ def spread(values, decimals):
 
 
 def median_and_worst(differences):
-    return (
-        f"median {signed_percent(median(differences))}, worst {signed_percent(worst(differences))}"
-    )
+    middle, furthest = signed_percent(median(differences)), signed_percent(worst(differences))
+    return f"median {middle}, worst {furthest}"
 
 
 def row(*cells):
@@ -133,6 +127,11 @@ FIGURES_HEADER = "| Figure | Measured | Target | Verdict |\n|---|--:|---|---|\n"
 
 def machine(figures):
     return f"\nMachine: {figures['machine']}.\n"
+
+
+def mib(kib_values):
+    return [kib / 1024 for kib in kib_values]
+
 
 
 READ_CONTENDERS = (
@@ -154,115 +153,67 @@ def read_section(figures, window):
         "Median rate (MiB/s) | Ratio to the read(2) loop |\n|---|--:|--:|\n"
     )
     for key, name in READ_CONTENDERS:
-        text += row(
-            name,
-            fixed(median(figures[f"rate.{key}"]) / MIB, 0),
-            spread(figures[f"to_loop.{key}"], 3),
-        )
-    text += "\n" + FIGURES_HEADER
-    text += row(
-        "Run's rate / read(2) loop's",
-        spread(figures["to_loop.run"], 3),
-        "≥ 0.97",
-        verdicts["run_to_loop"],
-    )
-    text += row(
-        "Run's rate / the clock-testing loop's",
-        spread(figures["run_to_clock_loop"], 3),
-        "(what the run adds to its clock test)",
-        "",
-    )
-    text += row("Run's rate / dd's", spread(figures["run_to_dd"], 3), "≥ 1", verdicts["run_to_dd"])
-    text += row(
-        "Run's rate / fio's", spread(figures["run_to_fio"], 3), "≥ 1", verdicts["run_to_fio"]
-    )
+        rate = fixed(median(figures[f"rate.{key}"]) / MIB, 0)
+        text += row(name, rate, spread(figures[f"to_loop.{key}"], 3))
     limit_ms = figures["deadline.limit_s"][0] * 1000
     elapsed = [reported / limit_ms for reported in figures["deadline.reported_ms"]]
-    text += row(
-        f"Deadline, limit 1 s: reported elapsed / limit, {len(elapsed)} rounds",
-        spread(elapsed, 4),
-        "within 1 ms (a step of the clock) + the read under way at the deadline",
-        verdicts["deadline"],
-    )
-    text += row(
-        "Deadline: overshoot past it, µs",
-        spread(figures["deadline.overshoot_us"], 1),
-        f"(read under way: {spread(figures['deadline.crossing_read_us'], 1)} µs; "
-        f"a record: {fixed(median(figures['deadline.record_us']), 2)} µs)",
-        "",
-    )
+    crossing = spread(figures["deadline.crossing_read_us"], 1)
+    record = fixed(median(figures["deadline.record_us"]), 2)
     differences = figures["honesty.difference"]
-    text += row(
-        f"Honesty, limit 2 s: reported rate / measured outside − 1, {len(differences)} rounds",
-        median_and_worst(differences),
-        "within ±1 %",
-        verdicts["honesty"],
-    )
-    text += row(
-        f"Honesty of the {fixed(median(figures['run_seconds']), 2)} s runs above "
-        "(millisecond clock)",
-        median_and_worst(figures["short_run_honesty"]),
-        "(no target under 1 s)",
-        "",
-    )
+    short_runs = fixed(median(figures["run_seconds"]), 2)
+    rows = [
+        ("Run's rate / read(2) loop's", spread(figures["to_loop.run"], 3), "≥ 0.97",
+         verdicts["run_to_loop"]),
+        ("Run's rate / the clock-testing loop's", spread(figures["run_to_clock_loop"], 3),
+         "(what the run adds to its clock test)", ""),
+        ("Run's rate / dd's", spread(figures["run_to_dd"], 3), "≥ 1", verdicts["run_to_dd"]),
+        ("Run's rate / fio's", spread(figures["run_to_fio"], 3), "≥ 1", verdicts["run_to_fio"]),
+        (f"Deadline, limit 1 s: reported elapsed / limit, {len(elapsed)} rounds",
+         spread(elapsed, 4),
+         "within 1 ms (a step of the clock) + the read under way at the deadline",
+         verdicts["deadline"]),
+        ("Deadline: overshoot past it, µs", spread(figures["deadline.overshoot_us"], 1),
+         f"(read under way: {crossing} µs; a record: {record} µs)", ""),
+        (f"Honesty, limit 2 s: reported rate / measured outside − 1, {len(differences)} rounds",
+         median_and_worst(differences), "within ±1 %", verdicts["honesty"]),
+        (f"Honesty of the {short_runs} s runs above (millisecond clock)",
+         median_and_worst(figures["short_run_honesty"]), "(no target under 1 s)", ""),
+    ]
     for figure, name in (("startup_ms", "start-up time"), ("peak_kib", "peak resident memory")):
         label = f"Window: {name} / minimal window with one line of text's"
         if window is None:
-            text += row(label, "not measured", "≤ 1.2", "")
+            rows.append((label, "not measured", "≤ 1.2", ""))
             continue
         values = ratios(window, "program", "text", figure)
-        text += row(
-            f"{label}, {len(values)} rounds (the window benchmark's)",
-            spread(values, 3),
-            "≤ 1.2",
-            window_verdicts(window)[f"{figure}/text"],
-        )
-    return text + machine(figures)
+        rows.append((f"{label}, {len(values)} rounds (the window benchmark's)",
+                     spread(values, 3), "≤ 1.2", window_verdicts(window)[f"{figure}/text"]))
+    return text + "\n" + FIGURES_HEADER + "".join(row(*cells) for cells in rows) + machine(figures)
 
 
 def windows_read_section(figures):
     rounds = len(figures["run_to_loop"])
     record = int(figures["record_bytes"][0])
-    text = (
+    loop_rates = figures["loop_rate"]
+    rows = [
+        (f"Run's rate / `ReadFile` loop's, {rounds} rounds", spread(figures["run_to_loop"], 3),
+         "≥ 0.97", windows_read_verdicts(figures)["run_to_loop"]),
+        ("`ReadFile` loop's rate, MiB/s", spread([rate / MIB for rate in loop_rates], 0), "", ""),
+        ("A record read by the loop, ns", fixed(1e9 * record / median(loop_rates), 0), "", ""),
+        ("The run's precise clock reading (performance counter), ns",
+         fixed(figures["precise_clock_ns"][0], 1), "(the start and end of the measured time)", ""),
+        ("The run's coarse clock reading, ns", fixed(figures["coarse_clock_ns"][0], 1),
+         "(before each record)", ""),
+        ("`GetTickCount64`, ns", fixed(figures["tick_count_ns"][0], 1),
+         "(what the coarse reading asks)", ""),
+    ]
+    return (
         f"Reading a {int(figures['mebibytes'][0])} MiB file from the cache in {record}-byte "
         f"records, {rounds} rounds: in each, the read-speed test and a bare loop of `ReadFile` "
         "calls read the whole file one after the other, taking turns at going first, each timed "
         "around its opening, reading and closing; the ratio of their rates is taken within the "
         "round, then the median (and range) over the rounds.\n\n"
+        + FIGURES_HEADER + "".join(row(*cells) for cells in rows) + machine(figures)
     )
-    loop_rates = figures["loop_rate"]
-    text += FIGURES_HEADER
-    text += row(
-        f"Run's rate / `ReadFile` loop's, {rounds} rounds",
-        spread(figures["run_to_loop"], 3),
-        "≥ 0.97",
-        windows_read_verdicts(figures)["run_to_loop"],
-    )
-    text += row(
-        "`ReadFile` loop's rate, MiB/s", spread([rate / MIB for rate in loop_rates], 0), "", ""
-    )
-    text += row(
-        "A record read by the loop, ns", fixed(1e9 * record / median(loop_rates), 0), "", ""
-    )
-    text += row(
-        "The run's precise clock reading (performance counter), ns",
-        fixed(figures["precise_clock_ns"][0], 1),
-        "(the start and end of the measured time)",
-        "",
-    )
-    text += row(
-        "The run's coarse clock reading, ns",
-        fixed(figures["coarse_clock_ns"][0], 1),
-        "(before each record)",
-        "",
-    )
-    text += row(
-        "`GetTickCount64`, ns",
-        fixed(figures["tick_count_ns"][0], 1),
-        "(what the coarse reading asks)",
-        "",
-    )
-    return text + machine(figures)
 
 
 def window_ratio_rows(figures, memory, floor):
@@ -270,53 +221,31 @@ def window_ratio_rows(figures, memory, floor):
     verdicts = window_verdicts(figures)
     lower = memory[0].lower() + memory[1:]
     floor_name = floor[0].upper() + floor[1:]
-
-    def ratio(measured, yardstick, figure, label, target=None):
-        values = ratios(figures, measured, yardstick, figure)
-        if target is None:
-            return row(label, spread(values, 3), "", "")
-        return row(
-            label, spread(values, 3), f"≤ {fixed(target, 1)}", verdicts[f"{figure}/{yardstick}"]
-        )
-
-    text = "\n" + FIGURES_HEADER
+    text_window = "minimal window with one line of text"
     # The program shows text, and the first text any program measures sets up the font system:
-    # the window that pays for that too is the fair yardstick.
-    text += ratio(
-        "program",
-        "text",
-        "startup_ms",
-        "Start-up time / minimal window with one line of text's",
-        1.2,
+    # the window that pays for that too is the fair yardstick. Each pair: measured, yardstick,
+    # the rows' labels for start-up and for memory, and the target.
+    pairs = (
+        ("program", "text", f"Start-up time / {text_window}'s", f"{memory} / {text_window}'s",
+         TO_TEXT_TARGET),
+        ("program", "floor", f"Start-up time / {floor}'s", f"{memory} / {floor}'s",
+         TO_FLOOR_TARGET),
+        ("program", "minimal", "Start-up time / empty minimal window's",
+         f"{memory} / empty minimal window's", None),
+        ("text", "minimal", "Minimal window with one line of text / minimal window: start-up time",
+         f"Minimal window with one line of text / minimal window: {lower}", None),
+        ("floor", "text", f"{floor_name} / {text_window}: start-up time",
+         f"{floor_name} / {text_window}: {lower}", None),
     )
-    text += ratio(
-        "program", "text", "peak_kib", f"{memory} / minimal window with one line of text's", 1.2
-    )
-    text += ratio("program", "floor", "startup_ms", f"Start-up time / {floor}'s", 1.1)
-    text += ratio("program", "floor", "peak_kib", f"{memory} / {floor}'s", 1.1)
-    text += ratio("program", "minimal", "startup_ms", "Start-up time / empty minimal window's")
-    text += ratio("program", "minimal", "peak_kib", f"{memory} / empty minimal window's")
-    text += ratio(
-        "text",
-        "minimal",
-        "startup_ms",
-        "Minimal window with one line of text / minimal window: start-up time",
-    )
-    text += ratio(
-        "text",
-        "minimal",
-        "peak_kib",
-        f"Minimal window with one line of text / minimal window: {lower}",
-    )
-    text += ratio(
-        "floor",
-        "text",
-        "startup_ms",
-        f"{floor_name} / minimal window with one line of text: start-up time",
-    )
-    text += ratio(
-        "floor", "text", "peak_kib", f"{floor_name} / minimal window with one line of text: {lower}"
-    )
+    text = "\n" + FIGURES_HEADER
+    for measured, yardstick, startup, peak, target in pairs:
+        for figure, label in (("startup_ms", startup), ("peak_kib", peak)):
+            values = spread(ratios(figures, measured, yardstick, figure), 3)
+            if target is None:
+                text += row(label, values, "", "")
+            else:
+                judged = verdicts[f"{figure}/{yardstick}"]
+                text += row(label, values, f"≤ {fixed(target, 1)}", judged)
     return text
 
 
@@ -336,26 +265,18 @@ def linux_window_section(figures):
         f"Program | Start-up (ms) | Peak resident memory (MiB) | Resident after {settle} ms: "
         "anonymous / file / shared (MiB) | CPU time, whole life (ms) |\n|---|--:|--:|--:|--:|\n"
     )
-    names = (
-        "tarvesco",
-        "empty minimal Qt Widgets window",
-        "minimal window + one line of text",
-        "the same widgets, no logic",
-    )
+    names = ("tarvesco", "empty minimal Qt Widgets window", "minimal window + one line of text",
+             "the same widgets, no logic")
     for key, name in zip(CONTENDERS, names):
-        mib = [
-            median([kib / 1024 for kib in figures[f"{key}.{part}_kib"]])
-            for part in ("anonymous", "file", "shared")
-        ]
-        text += row(
-            name,
-            spread(figures[f"{key}.startup_ms"], 1),
-            spread([kib / 1024 for kib in figures[f"{key}.peak_kib"]], 1),
-            " / ".join(fixed(value, 1) for value in mib),
-            fixed(median(figures[f"{key}.cpu_ms"]), 0),
-        )
+        parts = ("anonymous", "file", "shared")
+        resident = " / ".join(fixed(median(mib(figures[f"{key}.{p}_kib"])), 1) for p in parts)
+        text += row(name, spread(figures[f"{key}.startup_ms"], 1),
+                    spread(mib(figures[f"{key}.peak_kib"]), 1), resident,
+                    fixed(median(figures[f"{key}.cpu_ms"]), 0))
     text += window_ratio_rows(figures, "Peak resident memory", "the same-widgets window")
     return text + machine(figures)
+
+
 
 
 START_STEPS = (
@@ -405,19 +326,12 @@ def windows_window_section(figures):
         f"| Program | Start-up (ms) | Peak working set (MiB) | Working set after {settle} ms (MiB) "
         "|\n|---|--:|--:|--:|\n"
     )
-    names = (
-        "tarvesco.exe",
-        "empty minimal Win32 window",
-        "minimal window + one line of text",
-        "the same controls, no logic",
-    )
+    names = ("tarvesco.exe", "empty minimal Win32 window", "minimal window + one line of text",
+             "the same controls, no logic")
     for key, name in zip(CONTENDERS, names):
-        text += row(
-            name,
-            spread(figures[f"{key}.startup_ms"], 1),
-            spread([kib / 1024 for kib in figures[f"{key}.peak_kib"]], 1),
-            fixed(median([kib / 1024 for kib in figures[f"{key}.working_set_kib"]]), 1),
-        )
+        text += row(name, spread(figures[f"{key}.startup_ms"], 1),
+                    spread(mib(figures[f"{key}.peak_kib"]), 1),
+                    fixed(median(mib(figures[f"{key}.working_set_kib"])), 1))
     text += window_ratio_rows(figures, "Peak working set", "the same-controls window")
     if "steps.startup_ms" in figures:
         text += step_rows(figures)
@@ -432,8 +346,7 @@ def plot_data(figures):
         values = figures[f"to_loop.{key}"]
         text += (
             f'"{name}"\t{fixed(median(values), 4)}\t{fixed(min(values), 4)}\t'
-            f"{fixed(max(values), 4)}\t"
-            f"{fixed(median(figures[f'rate.{key}']) / MIB, 0)}\n"
+            f"{fixed(max(values), 4)}\t{fixed(median(figures[f'rate.{key}']) / MIB, 0)}\n"
         )
     text += "\n\n# contender index\tratio in one round\n"
     for index, (key, _) in enumerate(READ_CONTENDERS):
@@ -444,15 +357,10 @@ def plot_data(figures):
 # --- Pages -----------------------------------------------------------------------------
 
 # Split, so that the licence tool reads these tags in the pages, not in this file.
-LICENCE = (
-    "<!-- SPDX-"
-    "FileCopyrightText: 2026 The Tarvesco developers -->\n<!-- SPDX-"
-    "License-Identifier: MIT -->\n\n"
-)
 GENERATED = (
-    LICENCE
-    + "<!-- Written by bench/render.py from the figures beside it ({}); "
-    + "edits here are lost. -->\n\n"
+    "<!-- SPDX-" "FileCopyrightText: 2026 The Tarvesco developers -->\n"
+    "<!-- SPDX-" "License-Identifier: MIT -->\n\n"
+    "<!-- Written by bench/render.py from the figures beside it ({}); edits here are lost. -->\n\n"
 )
 
 PAGES = {
@@ -464,9 +372,8 @@ PAGES = {
 
 def page(system, window, read):
     """A whole page from a system's window and read figures (either may be None)."""
-    sources = [
-        f"{system}-{kind}.tsv" for kind, figures in (("window", window), ("read", read)) if figures
-    ]
+    kinds = (("window", window), ("read", read))
+    sources = [f"{system}-{kind}.tsv" for kind, figures in kinds if figures]
     text = GENERATED.format(", ".join(sources)) + f"# {PAGES[system]}\n"
     if window:
         section = linux_window_section if system == "linux" else windows_window_section
