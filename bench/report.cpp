@@ -56,7 +56,10 @@ void Figures::add(std::string_view name, const std::vector<double>& values) {
 }
 
 void Figures::add(std::string_view name, const std::string& text) {
-    text_ += std::string(name) + '\t' + text + '\n';
+    std::string value = text;  // one field of one line, whatever a reason given holds
+    std::replace_if(
+        value.begin(), value.end(), [](char c) { return c == '\t' || c == '\n'; }, ' ');
+    text_ += std::string(name) + '\t' + value + '\n';
 }
 
 void Figures::write(const std::string& folder, const std::string& file) const {
