@@ -3,6 +3,7 @@
 
 #include "bench/machine.h"
 
+#include <cstdio>
 #include <ctime>
 
 namespace bench {
@@ -22,6 +23,17 @@ Machine describe_machine() {
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
     machine.date = date;
     return machine;
+}
+
+std::string machine_line(const Machine& machine) {
+    char memory[32];
+    std::snprintf(memory, sizeof memory, "%.1f", machine.memory_gib);
+    std::string line = machine.processor + ", " + std::to_string(machine.cores) + " cores, " +
+                       memory + " GiB; " + machine.kernel;
+    for (const auto& part : machine.system) line += "; " + part;
+    line += "; " + machine.compiler + ", " + machine.build_type;
+    for (const auto& part : machine.software) line += "; " + part;
+    return line + "; " + machine.date;
 }
 
 }  // namespace bench

@@ -26,6 +26,9 @@ struct Machine {
 // The machine as the system reports it, the build of this program and the date.
 Machine describe_machine();
 
+// The machine in one line of text, for the figures: "PROCESSOR, N cores, M GiB; KERNEL; ...".
+std::string machine_line(const Machine& machine);
+
 // The processor, cores, memory and kernel (and on Windows what else the figures depend on),
 // from each system's own file: machine_linux.cpp, win32/machine_windows.cpp.
 Machine describe_host();

@@ -16,19 +16,17 @@
 #include <vector>
 
 #include "bench/contenders.h"
+#include "bench/findings.h"
 #include "bench/machine.h"
-#include "bench/markdown.h"
 #include "bench/observed_platform.h"
 #include "bench/report.h"
 #include "bench/scratch_files.h"
 #include "bench/stats.h"
-#include "bench/window_figures.h"
 #include "speedtest/platform.h"
 
 namespace bench {
 namespace {
 
-constexpr std::string_view kName = "tarvesco_bench";  // of its section of the page
 constexpr std::int64_t kRandomFileBytes = std::int64_t{1} << 30;
 // Far more than a second's reading, even of holes, which need no disk.
 constexpr std::int64_t kSparseFileBytes = std::int64_t{256} << 30;
@@ -37,26 +35,22 @@ constexpr std::int32_t kHonestyLimit = 2;    // the honesty target is for runs o
 constexpr int kFioPasses = 2;  // fio counts whole milliseconds: a longer run, a finer figure
 
 struct Options : CommonOptions {
-    std::string folder;          // where the 1 GiB file goes
-    std::string sparse_folder;   // where the sparse file goes
-    std::string window_figures;  // the window benchmark's ratios; none when empty
+    std::string folder;         // where the 1 GiB file goes
+    std::string sparse_folder;  // where the sparse file goes
     int deadline_rounds = 7;
     int honesty_rounds = 5;
 };
 
 // From its second character: the text starts on the next line.
 constexpr const char* kUsage = &R"(
-usage: tarvesco_bench [--dir FOLDER] [--sparse-dir FOLDER] [--out FOLDER]
-                      [--rounds N] [--window-figures FILE]
+usage: tarvesco_bench [--dir FOLDER] [--sparse-dir FOLDER] [--out FOLDER] [--rounds N]
   --dir FOLDER         where the 1 GiB file is written, and removed again
                        (default: $TMPDIR, else /var/tmp)
   --sparse-dir FOLDER  where the sparse file is (default: /dev/shm, where
                        holes read without taking memory, else --dir)
-  --out FOLDER         also write the summary into the page benchmarks.md
-                       there, and the plot's data to bench-read.tsv
+  --out FOLDER         also write the figures to linux-read.tsv there, for
+                       bench/render.py
   --rounds N           rounds of the rate comparison (default 31)
-  --window-figures FILE  the window's ratios, as tarvesco_window_bench wrote them
-                       (bench-window.tsv), for the summary's window rows
 )"[1];
 
 Options parse_command_line(int argc, char** argv) {
@@ -65,9 +59,7 @@ Options parse_command_line(int argc, char** argv) {
     const char* temporary = std::getenv("TMPDIR");
     options.folder = temporary != nullptr && *temporary != '\0' ? temporary : "/var/tmp";
     parse_options(argc, argv, kUsage, options,
-                  {{"--dir", &options.folder},
-                   {"--sparse-dir", &options.sparse_folder},
-                   {"--window-figures", &options.window_figures}});
+                  {{"--dir", &options.folder}, {"--sparse-dir", &options.sparse_folder}});
     if (options.sparse_folder.empty()) {
         options.sparse_folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : options.folder;
     }
@@ -225,44 +217,49 @@ std::vector<HonestyRound> measure_honesty(const std::string& sparse_path, int ro
     return results;
 }
 
-// --- Results -------------------------------------------------------------------------
+// --- Figures -----------------------------------------------------------------------------
 
-// The plot's data: the median ratio to the loop and its range per contender, then every
-// round's ratio.
-std::string plot_data(const RateFigures& rates) {
-    std::string text = "# contender\tmedian ratio\tlowest\thighest\tmedian MiB/s\n";
+constexpr std::array<std::string_view, kReadContenders> kKeys = {"loop", "clock_loop", "run", "dd",
+                                                                 "fio"};
+
+Figures figures_of(const RateFigures& rates, const std::vector<DeadlineRound>& deadline,
+                   const std::vector<HonestyRound>& honesty) {
+    Figures figures;
     for (int contender = 0; contender < kReadContenders; ++contender) {
-        text += "\"" + std::string(kReadContenderNames[contender]) + "\"\t" +
-                fixed(median(rates.to_loop[contender]), 4) + "\t" +
-                fixed(smallest(rates.to_loop[contender]), 4) + "\t" +
-                fixed(largest(rates.to_loop[contender]), 4) + "\t" +
-                fixed(median(rates.rates[contender]) / kMiB, 0) + "\n";
+        figures.add("rate." + std::string(kKeys[contender]), rates.rates[contender]);
+        figures.add("to_loop." + std::string(kKeys[contender]), rates.to_loop[contender]);
     }
-    text += "\n\n# contender index\tratio in one round\n";
-    for (int contender = 0; contender < kReadContenders; ++contender) {
-        for (const double ratio : rates.to_loop[contender]) {
-            text += std::to_string(contender) + "\t" + fixed(ratio, 4) + "\n";
-        }
+    figures.add("run_to_clock_loop", rates.run_to_clock_loop);
+    figures.add("run_to_dd", rates.run_to_dd);
+    figures.add("run_to_fio", rates.run_to_fio);
+    figures.add("short_run_honesty", rates.short_run_honesty);
+    figures.add("run_seconds", rates.run_seconds);
+    std::vector<double> reported, overshoot, crossing, record;
+    for (const DeadlineRound& round : deadline) {
+        reported.push_back(static_cast<double>(round.reported_milliseconds));
+        overshoot.push_back(round.overshoot_microseconds);
+        crossing.push_back(round.crossing_read_microseconds);
+        record.push_back(round.record_microseconds);
     }
-    return text;
+    figures.add("deadline.limit_s", kDeadlineLimit);
+    figures.add("deadline.reported_ms", reported);
+    figures.add("deadline.overshoot_us", overshoot);
+    figures.add("deadline.crossing_read_us", crossing);
+    figures.add("deadline.record_us", record);
+    std::vector<double> honesty_difference;
+    for (const HonestyRound& round : honesty) honesty_difference.push_back(round.difference());
+    figures.add("honesty.difference", honesty_difference);
+    return figures;
 }
 
 void run_benchmark(int argc, char** argv) {
     const Options options = parse_command_line(argc, argv);
-    // The window is measured by its own program, under an X server; its ratios come in here,
-    // read first so that a bad file stops the run before it has taken its minute.
-    ReadFindings findings;
-    if (!options.window_figures.empty()) {
-        findings.window = parse_window_figures(read_file(options.window_figures));
-    }
-    if (!options.out_folder.empty()) check_page(options.out_folder, kName);
     ::setenv("LC_ALL", "C", 1);  // dd's and fio's reports in the form the parsers read
     clean_up_on_stopping_signals();
-    findings.machine = describe_machine();
+    Machine machine = describe_machine();
     const std::string file_system = file_system_name(options.folder);
-    findings.machine.system = {"files on " + file_system, "clock source " + clock_source()};
-    findings.machine.software = {version_of("dd"), version_of("fio")};
-    const Machine& machine = findings.machine;
+    machine.system = {"files on " + file_system, "clock source " + clock_source()};
+    machine.software = {version_of("dd"), version_of("fio")};
     say("Read benchmark on " + machine.processor + ", " + std::to_string(machine.cores) +
         " cores, " + machine.kernel + ", files in " + options.folder + " (" + file_system + ")");
 
@@ -270,7 +267,9 @@ void run_benchmark(int argc, char** argv) {
         throw std::runtime_error("less than 1.25 GiB free in " + options.folder);
     }
 
-    findings.rounds = options.rounds;
+    RateFigures rates;
+    std::vector<DeadlineRound> deadline;
+    std::vector<HonestyRound> honesty;
     {
         const ScratchFile file(options.folder + "/tarvesco-bench-1GiB.bin");
         say("\nWriting 1 GiB of random bytes to " + file.path() + " ...");
@@ -285,7 +284,7 @@ void run_benchmark(int argc, char** argv) {
         }
 
         say("\nRead rate, " + std::to_string(options.rounds) + " rounds, contenders interleaved:");
-        findings.rates = measure_rates(file.path(), options.rounds);
+        rates = measure_rates(file.path(), options.rounds);
         const Residency after = page_cache_residency(file.path());
         say("Page cache still holds " + std::to_string(after.resident) + " of " +
             std::to_string(after.pages) + " pages" +
@@ -298,22 +297,18 @@ void run_benchmark(int argc, char** argv) {
         say("\nDeadline: limit " + std::to_string(kDeadlineLimit) + " s on a " +
             std::to_string(kSparseFileBytes >> 30) + " GiB sparse file in " +
             options.sparse_folder + " (" + file_system_name(options.sparse_folder) + "):");
-        findings.deadline = measure_deadline(sparse.path(), options.deadline_rounds);
+        deadline = measure_deadline(sparse.path(), options.deadline_rounds);
         say("\nHonesty: limit " + std::to_string(kHonestyLimit) +
             " s on the sparse file, the reported rate against the kernel's byte count over "
             "the time measured around the run:");
-        findings.honesty = measure_honesty(sparse.path(), options.honesty_rounds);
+        honesty = measure_honesty(sparse.path(), options.honesty_rounds);
     }
 
-    if (const auto& window = findings.window) {
-        say("\nWindow, from " + options.window_figures +
-            ": start-up time / minimal window with text's " + fixed(window->startup.median, 3) +
-            ", peak resident memory / minimal window with text's " +
-            fixed(window->peak_memory.median, 3));
-    }
-
-    publish(read_summary(findings), options.out_folder, kName, "bench-read.tsv",
-            plot_data(findings.rates));
+    say("\nMedians: run / loop " + fixed(median(rates.to_loop[kRun]), 3) + ", run / dd " +
+        fixed(median(rates.run_to_dd), 3) + ", run / fio " + fixed(median(rates.run_to_fio), 3));
+    Figures figures = figures_of(rates, deadline, honesty);
+    figures.add("machine", machine_line(machine));
+    figures.write(options.out_folder, "linux-read.tsv");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -44,10 +45,34 @@ std::string read_file(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-void write_file(const std::string& path, const std::string& content) {
-    std::ofstream file(path, std::ios::binary);
-    file << content;
-    if (!file.flush()) throw std::runtime_error("cannot write " + path);
+void Figures::add(std::string_view name, const std::vector<double>& values) {
+    text_ += name;
+    for (const double value : values) {
+        char number[32];
+        std::snprintf(number, sizeof number, "\t%.9g", value);
+        text_ += number;
+    }
+    text_ += '\n';
+}
+
+void Figures::add(std::string_view name, const std::string& text) {
+    std::string value = text;  // one field of one line, whatever a reason given holds
+    std::replace_if(
+        value.begin(), value.end(), [](char c) { return c == '\t' || c == '\n'; }, ' ');
+    text_ += std::string(name) + '\t' + value + '\n';
+}
+
+void Figures::write(const std::string& folder, const std::string& file) const {
+    if (folder.empty()) return;
+    const std::string path = folder + "/" + file;
+    std::ofstream out(path, std::ios::binary);
+    // Split, so that the licence tool reads these tags in the figures, not in this file.
+    out << "# SPDX-"
+           "FileCopyrightText: 2026 The Tarvesco developers\n# SPDX-"
+           "License-Identifier: MIT\n"
+        << text_;
+    if (!out.flush()) throw std::runtime_error("cannot write " + path);
+    say("Figures written: " + path);
 }
 
 void parse_options(int argc, char** argv, std::string_view usage, CommonOptions& common,
@@ -96,6 +121,8 @@ void parse_options(int argc, char** argv, std::string_view usage, CommonOptions&
         }
     }
     if (optind < argc) refuse("unexpected argument " + std::string(argv[optind]));
+    if (!common.out_folder.empty() && !std::filesystem::is_directory(common.out_folder))
+        refuse("--out " + common.out_folder + ": no such folder");
 }
 
 int exit_code_of(void (*benchmark)(int argc, char** argv), int argc, char** argv) {

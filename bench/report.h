@@ -26,7 +26,6 @@ std::string median_and_range(const std::vector<double>& values, int decimals);
 void say(const std::string& line);
 
 std::string read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& content);
 
 // An option "--NAME VALUE" and where its value goes: a text, or a whole number of at least 1.
 struct Option {
@@ -40,8 +39,23 @@ struct CommonOptions {
     std::string out_folder;  // --out FOLDER: where the figures go; none when empty
 };
 
+// A benchmark's figures as data: a line for each, its name and then its values, separated by
+// tabs, after comment lines that begin with "#". bench/render.py makes the pages from them.
+class Figures {
+public:
+    void add(std::string_view name, const std::vector<double>& values);
+    void add(std::string_view name, double value) { add(name, std::vector<double>{value}); }
+    void add(std::string_view name, const std::string& text);
+    // Into FOLDER/FILE, when the folder is not empty, saying where.
+    void write(const std::string& folder, const std::string& file) const;
+
+private:
+    std::string text_;
+};
+
 // Reads argv with getopt_long ("--NAME VALUE" or "--NAME=VALUE"): --rounds and --out into
 // `common`, the program's own `options` where they say.
+// A folder given with --out must exist, so that a wrong one stops the run before its minutes.
 // --help prints `usage` and exits with 0; an option it cannot read prints the problem and
 // `usage` and exits with 2.
 void parse_options(int argc, char** argv, std::string_view usage, CommonOptions& common,

@@ -19,20 +19,18 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/findings.h"
 #include "bench/machine.h"
-#include "bench/markdown.h"
 #include "bench/process.h"
 #include "bench/report.h"
 #include "bench/scratch_files.h"
-#include "bench/window_figures.h"
 #include "bench/window_rounds.h"
 #include "bench/x_watch.h"
 
 namespace bench {
 namespace {
 
-constexpr std::string_view kName = "tarvesco_window_bench";  // of its section of the page
-constexpr std::int64_t kMillisecond = 1'000'000;             // in nanoseconds
+constexpr std::int64_t kMillisecond = 1'000'000;  // in nanoseconds
 constexpr std::int64_t kShowTimeout = 30'000 * kMillisecond;
 constexpr int kEndTimeoutMilliseconds = 10'000;
 
@@ -52,8 +50,8 @@ usage: tarvesco_window_bench [--rounds N] [--settle MILLISECONDS] [--out FOLDER]
   Runs under an X server without a window manager: xvfb-run -a tarvesco_window_bench
   --rounds N            rounds, each starting every program once (default 18)
   --settle MS           how long each window stays up before it is closed (default 500)
-  --out FOLDER          also write the summary into the page benchmarks.md there, and
-                        the ratios for the read benchmark's table to bench-window.tsv
+  --out FOLDER          also write the figures to linux-window.tsv there, for
+                        bench/render.py
   --program PATH        the program measured (default: the one built beside this)
   --minimal PATH        the minimal Qt Widgets window, which also takes --text and a size
                         (default: the one built beside this)
@@ -139,8 +137,6 @@ Start start_once(XWatch& watch, const std::vector<std::string>& argv, int settle
 
 WindowFindings measure(XWatch& watch, const Options& options) {
     WindowFindings findings;
-    findings.settle_milliseconds = options.settle_milliseconds;
-    findings.no_verdict_reason = options.no_verdict;
     run_window_rounds(
         findings, options.rounds,
         {.program = options.program,
@@ -155,7 +151,6 @@ WindowFindings measure(XWatch& watch, const Options& options) {
 
 void run_benchmark(int argc, char** argv) {
     const Options options = parse_command_line(argc, argv);
-    if (!options.out_folder.empty()) check_page(options.out_folder, kName);
     clean_up_on_stopping_signals();
     XWatch watch;
     const std::string server = watch.server_description();
@@ -166,16 +161,15 @@ void run_benchmark(int argc, char** argv) {
             "programs' times. xvfb-run -a gives a display without one.");
     }
 
-    WindowFindings findings = measure(watch, options);
-    findings.machine = describe_machine();
-    findings.machine.software = {"Qt " TARVESCO_QT_VERSION,
-                                 "X server: " + server + ", no window manager"};
-    const Ratios to_text = ratios(findings.rounds, kProgram, kMinimalText);
-    const WindowFigures handed_on{.rounds = options.rounds,
-                                  .startup = spread_of(to_text.startup),
-                                  .peak_memory = spread_of(to_text.peak)};
-    publish(window_summary(findings), options.out_folder, kName, "bench-window.tsv",
-            format_window_figures(handed_on));
+    const WindowFindings findings = measure(watch, options);
+    Machine machine = describe_machine();
+    machine.software = {"Qt " TARVESCO_QT_VERSION, "X server: " + server + ", no window manager"};
+    Figures figures;
+    figures.add("settle_ms", options.settle_milliseconds);
+    add_window_figures(figures, findings);
+    if (!options.no_verdict.empty()) figures.add("no_verdict", options.no_verdict);
+    figures.add("machine", machine_line(machine));
+    figures.write(options.out_folder, "linux-window.tsv");
 }
 
 }  // namespace

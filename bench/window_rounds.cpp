@@ -7,6 +7,8 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bench/report.h"
@@ -67,6 +69,29 @@ void run_window_rounds(WindowFindings& findings, int rounds, const WindowProgram
         }
         say(line + " MiB, ratio " +
             fixed(starts[kProgram].peak_kib / starts[yardstick].peak_kib, 3));
+    }
+}
+
+void add_window_figures(Figures& figures, const WindowFindings& findings) {
+    figures.add("width", findings.width);
+    figures.add("height", findings.height);
+    const std::array<std::pair<std::string_view, double Start::*>, 7> kFigures = {{
+        {"startup_ms", &Start::startup_milliseconds},
+        {"peak_kib", &Start::peak_kib},
+        {"cpu_ms", &Start::cpu_milliseconds},
+        {"anonymous_kib", &Start::anonymous_kib},
+        {"file_kib", &Start::file_kib},
+        {"shared_kib", &Start::shared_kib},
+        {"working_set_kib", &Start::working_set_kib},
+    }};
+    for (int contender = 0; contender < kWindowContenders; ++contender) {
+        for (const auto& [name, figure] : kFigures) {
+            std::vector<double> values;
+            for (const WindowRound& round : findings.rounds)
+                values.push_back(round[contender].*figure);
+            figures.add(std::string(kWindowContenderKeys[contender]) + "." + std::string(name),
+                        values);
+        }
     }
 }
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/markdown.h"
+#include "bench/findings.h"
+#include "bench/report.h"
 
 namespace bench {
 
@@ -29,5 +30,9 @@ struct WindowPrograms {
 void run_window_rounds(WindowFindings& findings, int rounds, const WindowPrograms& programs,
                        const std::function<Start(const std::vector<std::string>&)>& start,
                        WindowContender yardstick);
+
+// The rounds' figures: the window's size, and each contender's starts as "program.startup_ms"
+// and so on, a value for each round.
+void add_window_figures(Figures& figures, const WindowFindings& findings);
 
 }  // namespace bench

@@ -6,17 +6,19 @@
 # First the window benchmark, under a virtual X server: the program as the Debian package
 # installs it (built and stripped as debian/rules and dh_strip do), its start-up time and peak
 # memory against a minimal Qt Widgets window and against the floor, a window with the same
-# widgets and no logic (its ratios in docs/bench-window.tsv). Then the
-# read benchmark, whose options these are (--help lists them), with the window's ratios in
-# its table (its data in docs/bench-read.tsv, plotted to docs/bench-read.png). Last the
+# widgets and no logic. Then the read benchmark, whose options these are (--help lists them).
+# Their figures go to docs/bench/linux-window.tsv and linux-read.tsv, from which bench/render.py
+# writes the page docs/bench/linux.md (with the window's ratios in the read table) and the plot's
+# data, plotted to docs/bench-read.png. Last the
 # Windows program's benchmarks, for each build this machine runs: the 32-bit one (preset
 # windows-x86, under 32-bit Wine) and the 64-bit one (windows-x64, under wine64). Each build's
 # window benchmark, under a virtual X server: the program stripped as its packages carry it, its
 # start-up time and peak working set against a minimal Win32 window and against the floor, a
 # window with the same controls and no logic, with the floor's start timed step by step; then
 # its read benchmark: the run through the Windows platform against
-# a bare ReadFile loop. Each prints every figure and writes its summary into its own section
-# of docs/benchmarks.md.
+# a bare ReadFile loop. Their figures go to docs/bench/windows-x86-*.tsv and windows-x64-*.tsv,
+# rendered into docs/bench/windows-x86.md and windows-x64.md. No program writes
+# docs/benchmarks.md: people write it, and it quotes these pages.
 # Options of this script, taken before the others:
 #   --no-windows     leave out the Windows program's benchmarks (and what they install)
 #   --windows-only   run only the Windows program's benchmarks (a few minutes for each build)
@@ -60,7 +62,7 @@ windows_path() {
     printf 'Z:%s' "${path//\//\\}"
 }
 
-mkdir -p docs
+mkdir -p docs/bench
 
 # The benchmarks remove their files themselves, also on Ctrl-C; this covers a harder stop.
 linux_scratch=build/default
@@ -93,11 +95,14 @@ if [ $linux = yes ]; then
     cp "$packaged/app/tarvesco" "$packaged/tarvesco"
     strip --remove-section=.comment --remove-section=.note "$packaged/tarvesco"
 
-    xvfb-run -a build/default/bench/tarvesco_window_bench --program "$packaged/tarvesco" --out docs
+    xvfb-run -a build/default/bench/tarvesco_window_bench --program "$packaged/tarvesco" \
+        --out docs/bench
 
-    build/default/bench/tarvesco_bench --dir "$linux_scratch" --out docs \
-        --window-figures docs/bench-window.tsv "$@"
-    gnuplot -e "data='docs/bench-read.tsv'; output='docs/bench-read.png'" bench/plot-read.gp
+    build/default/bench/tarvesco_bench --dir "$linux_scratch" --out docs/bench "$@"
+    echo
+    python3 bench/render.py docs/bench linux
+    gnuplot -e "data='docs/bench/linux-read-plot.tsv'; output='docs/bench-read.png'" \
+        bench/plot-read.gp
     echo "Plot: docs/bench-read.png"
 fi
 
@@ -134,13 +139,15 @@ if [ $windows = yes ]; then
             tarvesco_window_bench_programs tarvesco_read_bench_windows
         echo
         (cd build/$preset && ../../scripts/wine-run.sh $processor \
-            bench/tarvesco_window_bench_windows.exe --out "$(windows_path ../../docs)" \
+            bench/tarvesco_window_bench_windows.exe --out "$(windows_path ../../docs/bench)" \
             "${no_verdict[@]}")
         echo
         (cd build/$preset && ../../scripts/wine-run.sh $processor \
             bench/tarvesco_read_bench_windows.exe --dir "$(windows_path .)" \
-            --out "$(windows_path ../../docs)" "${no_verdict[@]}")
+            --out "$(windows_path ../../docs/bench)" "${no_verdict[@]}")
     done
+    echo
+    python3 bench/render.py docs/bench windows-x86 windows-x64
     wine_env_stop
     wine_started=
 fi

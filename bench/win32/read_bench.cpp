@@ -16,7 +16,6 @@
 #include "bench/clock.h"
 #include "bench/contenders.h"
 #include "bench/machine.h"
-#include "bench/markdown.h"
 #include "bench/report.h"
 #include "bench/stats.h"
 #include "bench/tool_output.h"
@@ -27,9 +26,9 @@
 namespace bench {
 namespace {
 
-// Of its section of the page: one for each build.
-constexpr std::string_view kName =
-    sizeof(void*) == 8 ? "tarvesco_read_bench_windows-x86_64" : "tarvesco_read_bench_windows-i686";
+// Of its figures: one for each build.
+constexpr std::string_view kFile =
+    sizeof(void*) == 8 ? "windows-x64-read.tsv" : "windows-x86-read.tsv";
 constexpr auto kRecord = static_cast<DWORD>(speedtest::kRecordSize);
 
 struct Options : CommonOptions {
@@ -45,7 +44,8 @@ usage: tarvesco_read_bench_windows [--size MIB] [--rounds N] [--dir FOLDER] [--o
   --size MIB            the size of the file read (default 1024)
   --rounds N            rounds, each reading the file by the run and by the loop (default 31)
   --dir FOLDER          where the file is written, and removed again (default: the current one)
-  --out FOLDER          also write the summary into the page benchmarks.md there
+  --out FOLDER          also write the figures there (windows-x64-read.tsv or
+                        windows-x86-read.tsv), for bench/render.py
   --no-verdict REASON   print the figures without judging them, saying why (an emulated
                         processor measures behaviour, not speed)
 )"[1];
@@ -158,12 +158,7 @@ double nanoseconds_per_call(Read read) {
 
 void run_benchmark(int argc, char** argv) {
     const Options options = parse_command_line(argc, argv);
-    if (!options.out_folder.empty()) check_page(options.out_folder, kName);
-    WindowsReadFindings findings;
-    findings.machine = describe_machine();
-    findings.mebibytes = options.mebibytes;
-    findings.no_verdict_reason = options.no_verdict;
-    const Machine& machine = findings.machine;
+    const Machine machine = describe_machine();
     say("Read benchmark of the Windows program on " + machine.processor + ", " +
         std::to_string(machine.cores) + " cores, " + machine.kernel);
 
@@ -173,6 +168,7 @@ void run_benchmark(int argc, char** argv) {
     time_readfile_loop(scratch.path());  // into the cache
 
     say("Run / ReadFile loop, " + std::to_string(options.rounds) + " rounds:");
+    std::vector<double> run_to_loop, loop_rates;
     for (int round = 0; round < options.rounds; ++round) {
         Timing run;
         Timing bare;
@@ -184,22 +180,31 @@ void run_benchmark(int argc, char** argv) {
             run = time_windows_run(scratch.path());
         }
         if (run.bytes != bare.bytes) throw std::runtime_error("the run read another amount");
-        findings.run_to_loop.push_back(run.bytes_per_second() / bare.bytes_per_second());
-        findings.loop_rates.push_back(bare.bytes_per_second());
+        run_to_loop.push_back(run.bytes_per_second() / bare.bytes_per_second());
+        loop_rates.push_back(bare.bytes_per_second());
         say("  round " + std::to_string(round + 1) + ": run " +
             fixed(run.bytes_per_second() / kMiB, 0) + ", loop " +
             fixed(bare.bytes_per_second() / kMiB, 0) + " MiB/s; run / loop " +
-            fixed(findings.run_to_loop.back(), 3));
+            fixed(run_to_loop.back(), 3));
     }
+    say("Median run / loop " + fixed(median(run_to_loop), 3));
 
+    Figures figures;
+    figures.add("mebibytes", options.mebibytes);
+    figures.add("record_bytes", static_cast<double>(speedtest::kRecordSize));
+    figures.add("run_to_loop", run_to_loop);
+    figures.add("loop_rate", loop_rates);
+    // One reading of a clock: the run's precise and coarse readings, and the tick count that
+    // the coarse one asks whether time has moved on.
     speedtest::Win32Platform clock;
-    findings.precise_clock_nanoseconds = nanoseconds_per_call([&] { return clock.milliseconds(); });
-    findings.coarse_clock_nanoseconds =
-        nanoseconds_per_call([&] { return clock.coarse_milliseconds(); });
-    findings.tick_count_nanoseconds =
-        nanoseconds_per_call([] { return static_cast<std::int64_t>(::GetTickCount64()); });
-
-    publish(windows_read_summary(findings), options.out_folder, kName);
+    figures.add("precise_clock_ns", nanoseconds_per_call([&] { return clock.milliseconds(); }));
+    figures.add("coarse_clock_ns",
+                nanoseconds_per_call([&] { return clock.coarse_milliseconds(); }));
+    figures.add("tick_count_ns",
+                nanoseconds_per_call([] { return static_cast<std::int64_t>(::GetTickCount64()); }));
+    if (!options.no_verdict.empty()) figures.add("no_verdict", options.no_verdict);
+    figures.add("machine", machine_line(machine));
+    figures.write(options.out_folder, std::string(kFile));
 }
 
 }  // namespace

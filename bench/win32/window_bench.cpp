@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/findings.h"
 #include "bench/machine.h"
-#include "bench/markdown.h"
 #include "bench/report.h"
 #include "bench/window_rounds.h"
 #include "win32/text.h"
@@ -37,9 +37,9 @@ namespace {
 constexpr int kShowTimeoutMilliseconds = 30'000;
 constexpr int kEndTimeoutMilliseconds = 10'000;
 
-// Of its section of the page: one for each build.
-constexpr std::string_view kName = sizeof(void*) == 8 ? "tarvesco_window_bench_windows-x86_64"
-                                                      : "tarvesco_window_bench_windows-i686";
+// Of its figures: one for each build.
+constexpr std::string_view kFile =
+    sizeof(void*) == 8 ? "windows-x64-window.tsv" : "windows-x86-window.tsv";
 
 struct Options : CommonOptions {
     std::string program;  // default: beside this one, as the build lays them out
@@ -58,7 +58,8 @@ usage: tarvesco_window_bench_windows [--rounds N] [--settle MILLISECONDS] [--out
   --rounds N             rounds, each starting every program once (default 18)
   --settle MS            how long each window stays up before its memory is read and it is
                          closed (default 500)
-  --out FOLDER           also write the summary into the page benchmarks.md there
+  --out FOLDER           also write the figures there (windows-x64-window.tsv or
+                         windows-x86-window.tsv), for bench/render.py
   --program PATH         the program measured (default: packaged\tarvesco.exe beside this
                          one, the program stripped as its packages carry it)
   --minimal PATH         the minimal Win32 window, which also takes --text and a size
@@ -223,8 +224,6 @@ Start start_once(const std::vector<std::string>& argv, int settle_milliseconds,
 
 WindowFindings measure(const Options& options) {
     WindowFindings findings;
-    findings.settle_milliseconds = options.settle_milliseconds;
-    findings.no_verdict_reason = options.no_verdict;
     run_window_rounds(
         findings, options.rounds,
         {.program = options.program,
@@ -243,7 +242,7 @@ StartSteps time_steps(const Options& options, int starts) {
     const std::string file = own_folder() + "tarvesco-start-steps.txt";
     StartSteps steps;
     for (int round = 0; round < starts; ++round) {
-        ::DeleteFileW(wide(file).c_str());
+        ::DeleteFileW(win32::to_wide(file).c_str());
         std::int64_t started = 0;
         const Start start = start_once({options.same_controls, "--steps", file},
                                        options.settle_milliseconds, &started);
@@ -258,20 +257,29 @@ StartSteps time_steps(const Options& options, int starts) {
         for (int i = 0; i < kStartSteps; ++i) steps.steps[i].push_back(step[i]);
         steps.startup.push_back(start.startup_milliseconds);
     }
-    ::DeleteFileW(wide(file).c_str());
+    ::DeleteFileW(win32::to_wide(file).c_str());
     return steps;
 }
 
 void run_benchmark(int argc, char** argv) {
     const Options options = parse_command_line(argc, argv);
-    if (!options.out_folder.empty()) check_page(options.out_folder, kName);
     say("Window benchmark of the Windows program: " + options.program + " against " +
         options.minimal + " and " + options.same_controls);
     if (!options.no_verdict.empty()) say("No verdicts: " + options.no_verdict);
-    WindowFindings findings = measure(options);
-    if (options.step_starts > 0) findings.steps = time_steps(options, options.step_starts);
-    findings.machine = describe_machine();
-    publish(windows_window_summary(findings), options.out_folder, kName);
+    const WindowFindings findings = measure(options);
+    Figures figures;
+    figures.add("settle_ms", options.settle_milliseconds);
+    add_window_figures(figures, findings);
+    if (options.step_starts > 0) {
+        const StartSteps steps = time_steps(options, options.step_starts);
+        figures.add("steps.until_main_ms", steps.until_main);
+        for (int step = 0; step < kStartSteps; ++step)
+            figures.add("steps." + std::to_string(step) + "_ms", steps.steps[step]);
+        figures.add("steps.startup_ms", steps.startup);
+    }
+    if (!options.no_verdict.empty()) figures.add("no_verdict", options.no_verdict);
+    figures.add("machine", machine_line(describe_machine()));
+    figures.write(options.out_folder, std::string(kFile));
 }
 
 }  // namespace
