@@ -320,8 +320,8 @@ def windows_window_section(figures):
         "system's message font. The floor (`bench/win32/same_controls_window.cpp`) builds the "
         "program's own controls from its stored layout, through the same manifest (common "
         "controls 6), with the same fonts and picture, and runs no logic. The program is measured "
-        "as its packages carry it: stripped with `strip --strip-unneeded`, as the packaging "
-        "does.\n\n"
+        "as its packages carry it, taken out of its zip; the minimal windows and the floor are "
+        "stripped as the packaging strips it.\n\n"
         # No CPU time: Wine's GetProcessTimes of another process gave more than its whole life.
         f"| Program | Start-up (ms) | Peak working set (MiB) | Working set after {settle} ms (MiB) "
         "|\n|---|--:|--:|--:|\n"
