@@ -23,23 +23,16 @@
 #include <array>
 #include <cmath>
 
+#include "bench/floor_layout.h"
 #include "toolkit/scaling.h"
-#include "ui/Unit1_layout.h"
 
 namespace {
 
 using toolkit::ControlDesign;
 using toolkit::ControlKind;
 
-// The layout as plain data, copied out at compile time: the table itself also names the
-// program's handlers, which this window must not link.
-constexpr auto kWindow = ui::kForm1Layout.window;
-constexpr std::size_t kControlCount = std::size(ui::kForm1Controls);
-constexpr auto kControls = [] {
-    std::array<ControlDesign, kControlCount> designs{};
-    for (std::size_t i = 0; i < kControlCount; ++i) designs[i] = ui::kForm1Controls[i].design;
-    return designs;
-}();
+constexpr auto& kWindow = bench::kFloorWindow;
+constexpr auto& kControls = bench::kFloorControls;
 
 QString text_of(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

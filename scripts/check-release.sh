@@ -356,9 +356,8 @@ for arch in x64 x86; do
     fi
     msi="Z:${release//\//\\}\\Tarvesco-$version-$arch.msi"
     [ $arch = x64 ] && folder='C:\Program Files\Tarvesco' || folder='C:\Program Files (x86)\Tarvesco'
-    code=0
-    "$WINE64" msiexec /i "$msi" /qn </dev/null >/dev/null 2>&1 || code=$?
-    if [ $code = 0 ]; then
+    code=$(wine_msiexec /i "$msi" /qn)
+    if [ "$code" = 0 ]; then
         ok "$arch: the signed installer installs"
     else
         fail "$arch: msiexec /i gave $code"
@@ -371,9 +370,8 @@ for arch in x64 x86; do
     else
         fail "$arch: the signed program: $window $(cat "$work/probe.err")"
     fi
-    code=0
-    "$WINE64" msiexec /x "$msi" /qn </dev/null >/dev/null 2>&1 || code=$?
-    if [ $code = 0 ]; then
+    code=$(wine_msiexec /x "$msi" /qn)
+    if [ "$code" = 0 ]; then
         ok "$arch: uninstalled"
     else
         fail "$arch: msiexec /x gave $code"

@@ -209,12 +209,6 @@ drive_files() {
 arp_entries() {
     probe entries Tarvesco | sed -n 's/^Entry=//p'
 }
-# msiexec ARGUMENT...: its exit code, Wine's (the low byte of Windows Installer's).
-msiexec() {
-    local code=0
-    "$WINE64" msiexec "$@" </dev/null >/dev/null 2>&1 || code=$?
-    echo $code
-}
 # probe COMMAND ARGUMENT...: the facts it prints; what went wrong, on standard error.
 probe() {
     local facts
@@ -309,7 +303,7 @@ for arch in x86 x64; do
     newest=$(windows_path "$work/newer/Tarvesco-$newer-$arch.msi")
 
     echo "== $arch: silent install of Tarvesco $version"
-    expect "msiexec /i /qn" "$(msiexec /i "$msi" /qn)" 0
+    expect "msiexec /i /qn" "$(wine_msiexec /i "$msi" /qn)" 0
     check_installed $arch "$version"
     first_code=$INSTALLED_CODE
     [ $arch = x64 ] && folder="C:\\Program Files\\Tarvesco" || folder="C:\\Program Files (x86)\\Tarvesco"
@@ -345,29 +339,29 @@ for arch in x86 x64; do
     fi
 
     echo "== $arch: the same package installed again"
-    expect "msiexec /i /qn" "$(msiexec /i "$msi" /qn)" 0
+    expect "msiexec /i /qn" "$(wine_msiexec /i "$msi" /qn)" 0
     check_installed $arch "$version"
     expect "product code" "$INSTALLED_CODE" "$first_code"
 
     echo "== $arch: version $newer over $version"
-    expect "msiexec /i /qn" "$(msiexec /i "$newest" /qn)" 0
+    expect "msiexec /i /qn" "$(wine_msiexec /i "$newest" /qn)" 0
     check_installed $arch "$newer"
     expect "a new product code" "$([ "$INSTALLED_CODE" != "$first_code" ] && echo yes)" yes
 
     echo "== $arch: version $version over $newer is refused"
-    expect "msiexec /i /qn fails" "$([ "$(msiexec /i "$msi" /qn)" != 0 ] && echo yes)" yes
+    expect "msiexec /i /qn fails" "$([ "$(wine_msiexec /i "$msi" /qn)" != 0 ] && echo yes)" yes
     check_installed $arch "$newer"
 
     echo "== $arch: silent uninstall"
-    expect "msiexec /x /qn" "$(msiexec /x "$newest" /qn)" 0
+    expect "msiexec /x /qn" "$(wine_msiexec /x "$newest" /qn)" 0
     check_removed
 done
 
 echo "== one architecture replaces the other"
-expect "x86: msiexec /i /qn" "$(msiexec /i "$(windows_path "$packages/Tarvesco-$version-x86.msi")" /qn)" 0
-expect "x64: msiexec /i /qn" "$(msiexec /i "$(windows_path "$packages/Tarvesco-$version-x64.msi")" /qn)" 0
+expect "x86: msiexec /i /qn" "$(wine_msiexec /i "$(windows_path "$packages/Tarvesco-$version-x86.msi")" /qn)" 0
+expect "x64: msiexec /i /qn" "$(wine_msiexec /i "$(windows_path "$packages/Tarvesco-$version-x64.msi")" /qn)" 0
 check_installed x64 "$version"
-expect "msiexec /x /qn" "$(msiexec /x "$(windows_path "$packages/Tarvesco-$version-x64.msi")" /qn)" 0
+expect "msiexec /x /qn" "$(wine_msiexec /x "$(windows_path "$packages/Tarvesco-$version-x64.msi")" /qn)" 0
 check_removed
 
 wine_env_stop

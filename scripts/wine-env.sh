@@ -108,6 +108,14 @@ wine_server_start() {
     fi
 }
 
+# wine_msiexec ARGUMENT...: Windows Installer in the prefix, without a window or input; prints
+# its exit code, Wine's (the low byte of Windows Installer's).
+wine_msiexec() {
+    local code=0
+    "$WINE64" msiexec "$@" </dev/null >/dev/null 2>&1 || code=$?
+    echo "$code"
+}
+
 # Starts Xvfb on a free display number and exports DISPLAY; wine_env_stop ends it.
 WINE_DISPLAY_PID=
 wine_display_start() {

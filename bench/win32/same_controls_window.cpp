@@ -27,8 +27,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/floor_layout.h"
 #include "toolkit/scaling.h"
-#include "ui/Unit1_layout.h"
 #include "win32/text.h"
 
 namespace {
@@ -36,15 +36,8 @@ namespace {
 using toolkit::ControlDesign;
 using toolkit::ControlKind;
 
-// The layout as plain data, copied out at compile time: the table itself also names the
-// program's handlers, which this window must not link.
-constexpr auto kWindow = ui::kForm1Layout.window;
-constexpr std::size_t kControlCount = std::size(ui::kForm1Controls);
-constexpr auto kControls = [] {
-    std::array<ControlDesign, kControlCount> designs{};
-    for (std::size_t i = 0; i < kControlCount; ++i) designs[i] = ui::kForm1Controls[i].design;
-    return designs;
-}();
+constexpr auto& kWindow = bench::kFloorWindow;
+constexpr auto& kControls = bench::kFloorControls;
 
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME;
@@ -195,8 +188,8 @@ int main(int argc, char** argv) {
     const int window_font_height = scale.font_height;
     const auto scaled = [&](int length) { return scale(length); };
     const HFONT window_font = make_font(kWindow.font, window_font_height);
-    std::array<HFONT, kControlCount> fonts{};
-    for (std::size_t i = 0; i < kControlCount; ++i)
+    std::array<HFONT, kControls.size()> fonts{};
+    for (std::size_t i = 0; i < kControls.size(); ++i)
         fonts[i] = kControls[i].font
                        ? make_font(*kControls[i].font, scaled(kControls[i].font->height))
                        : window_font;
@@ -233,7 +226,7 @@ int main(int argc, char** argv) {
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(window_font), FALSE);
     HWND tooltip = nullptr;
     int id = 100;
-    for (std::size_t i = 0; i < kControlCount; ++i) {
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
         const ControlDesign& design = kControls[i];
         const wchar_t* window_class_name = nullptr;
         DWORD style = WS_CHILD | WS_VISIBLE;

@@ -241,6 +241,20 @@ void move_to_density(ui::TForm1& form, int pixels_per_inch) {
 void expect_controls_as_designed(ui::TForm1& form);
 void expect_window_as_designed(ui::TForm1& form);
 
+// `expect` holds of a form as built, and after each move of every row of kDensityChanges.
+void after_every_density_change(void (*expect)(ui::TForm1&)) {
+    for (const DensityChanges& changes : kDensityChanges) {
+        SCOPED_TRACE(changes.name);
+        ui::TForm1 form;
+        expect(form);
+        for (const int pixels_per_inch : changes.pixels_per_inch) {
+            SCOPED_TRACE(pixels_per_inch);
+            move_to_density(form, pixels_per_inch);
+            expect(form);
+        }
+    }
+}
+
 // Before a move, Windows asks the size at the new density, which follows the layout, not the
 // proportion of the densities; the rectangle it suggests then has that size.
 TEST(Layout, SizeAskedBeforeAMoveToAnotherDensity) {
@@ -269,18 +283,7 @@ TEST(Layout, SizeAskedBeforeAMoveToAnotherDensity) {
 
 // Every control where the layout puts it, with its text, font and colours; on a screen of
 // another density than 120, scaled by the text height found there.
-TEST(Layout, EveryControlAsDesigned) {
-    for (const DensityChanges& changes : kDensityChanges) {
-        SCOPED_TRACE(changes.name);
-        ui::TForm1 form;
-        expect_controls_as_designed(form);
-        for (const int pixels_per_inch : changes.pixels_per_inch) {
-            SCOPED_TRACE(pixels_per_inch);
-            move_to_density(form, pixels_per_inch);
-            expect_controls_as_designed(form);
-        }
-    }
-}
+TEST(Layout, EveryControlAsDesigned) { after_every_density_change(expect_controls_as_designed); }
 
 void expect_controls_as_designed(ui::TForm1& form) {
     const auto density = density_of(form.pixels_per_inch());
@@ -318,18 +321,7 @@ void expect_controls_as_designed(ui::TForm1& form) {
     EXPECT_EQ(form.segundos->native().text_colour, GetSysColor(COLOR_WINDOWTEXT));
 }
 
-TEST(Layout, Window) {
-    for (const DensityChanges& changes : kDensityChanges) {
-        SCOPED_TRACE(changes.name);
-        ui::TForm1 form;
-        expect_window_as_designed(form);
-        for (const int pixels_per_inch : changes.pixels_per_inch) {
-            SCOPED_TRACE(pixels_per_inch);
-            move_to_density(form, pixels_per_inch);
-            expect_window_as_designed(form);
-        }
-    }
-}
+TEST(Layout, Window) { after_every_density_change(expect_window_as_designed); }
 
 void expect_window_as_designed(ui::TForm1& form) {
     const auto density = density_of(form.pixels_per_inch());
