@@ -49,7 +49,7 @@ for argument in "$@"; do
         echo
         build/default/bench/tarvesco_bench --help
         echo
-        echo "Before it, with its defaults under xvfb-run:"
+        echo "Before it, with its defaults on a virtual display:"
         build/default/bench/tarvesco_window_bench --help
         exit 0
     fi
@@ -95,7 +95,7 @@ if [ $linux = yes ]; then
     cp "$packaged/app/tarvesco" "$packaged/tarvesco"
     strip --remove-section=.comment --remove-section=.note "$packaged/tarvesco"
 
-    xvfb-run -a build/default/bench/tarvesco_window_bench --program "$packaged/tarvesco" \
+    scripts/under-xvfb.sh build/default/bench/tarvesco_window_bench --program "$packaged/tarvesco" \
         --out docs/bench
 
     build/default/bench/tarvesco_bench --dir "$linux_scratch" --out docs/bench "$@"
@@ -112,7 +112,7 @@ if [ $windows = yes ]; then
     wine_started=yes
     wine32_ensure
     wine_prefix_ready
-    wine_display_start    # for the window benchmarks: Xvfb, no window manager
+    display_start         # for the window benchmarks: Xvfb, no window manager
     wine_server_start 60  # for the whole run; wine_env_stop ends it
     # The 32-bit program, the product, first; then its 64-bit twin.
     for processor in i686 x86_64; do

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 app_id=es.tarvesco.Tarvesco
 # man-db: the manual pages are rendered below to catch warnings.
-ensure_packages desktop-file-utils appstream xvfb xauth x11-utils lintian devscripts blhc man-db
+ensure_packages desktop-file-utils appstream xvfb x11-utils lintian devscripts blhc man-db
 { read -r deb && read -r dsc; } < <(scripts/package.sh | tail -n 2)
 echo "packages: $deb $dsc"
 dpkg-deb --field "$deb" Package Version Maintainer Depends Recommends
@@ -104,7 +104,7 @@ echo "offscreen: started and kept running"
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 # The entry's command and class reach the inner shell as its arguments.
 # shellcheck disable=SC2016 # expanded by the inner shell
-xvfb-run -a bash -c '
+scripts/under-xvfb.sh bash -c '
     command=$1 wm_class=$2
     $command &
     program=$!

@@ -340,7 +340,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 trap 'wine_env_stop; cleanup' EXIT
 wine32_ensure
 wine_prefix_ready
-wine_display_start
+display_start
 wine_server_start 600
 for arch in x64 x86; do
     reason=

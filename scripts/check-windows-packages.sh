@@ -185,7 +185,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LC_ALL=C.UTF-8
 . scripts/wine-env.sh
 wine_prefix_ready
-wine_display_start
+display_start
 wine_server_start 600
 drive=$WINEPREFIX/drive_c
 

@@ -103,6 +103,41 @@ build_package_probe() {
         win32/top_level_windows.cpp -lole32 -luuid -lversion
 }
 
+# display_start: a virtual X display of this shell's own (Xvfb, of DISPLAY_SCREEN), exported in
+# DISPLAY until display_stop. Xvfb picks a free number itself and says it once it takes clients.
+# display_stop waits for the server's end, which xvfb-run does not: a server still ending beside
+# the next one that took its number left that one's programs unable to connect.
+DISPLAY_SCREEN=${DISPLAY_SCREEN:-1024x768x24}
+DISPLAY_PID=
+display_start() {
+    local number_file waited=0
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "$DISPLAY_SCREEN" -nolisten tcp 3>"$number_file" \
+        >/dev/null 2>&1 &
+    DISPLAY_PID=$!
+    while [ ! -s "$number_file" ] && kill -0 "$DISPLAY_PID" 2>/dev/null && [ $waited -lt 100 ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    if [ ! -s "$number_file" ]; then
+        rm -f "$number_file"
+        display_stop
+        echo "error: Xvfb did not start" >&2
+        return 1
+    fi
+    DISPLAY=:$(head -n 1 "$number_file")
+    export DISPLAY
+    rm -f "$number_file"
+}
+
+display_stop() {
+    if [ -n "$DISPLAY_PID" ]; then
+        kill "$DISPLAY_PID" 2>/dev/null || true
+        wait "$DISPLAY_PID" 2>/dev/null || true
+        DISPLAY_PID=
+    fi
+}
+
 # ensure_locale NAME: the tests check that a decimal-comma locale changes no text. Enabled the
 # Debian way, in /etc/locale.gen, so that an upgrade of locales, which rebuilds the locale
 # archive from that file, keeps it.

@@ -43,7 +43,7 @@ for target in x86 x64; do
 done
 
 wine_prefix_ready
-wine_display_start
+display_start
 wine_server_start 60  # for the whole run; wine_env_stop ends it
 ctest --preset "${prefix}windows-x64"
 reason=$(wine_32bit_reason)

@@ -6,9 +6,9 @@
 #   wine_prefix_ready     the project's own 64-bit prefix in build/wine-prefix, with the
 #                         settings the window tests rely on (made once, checked cheaply)
 #   wine_server_start     the prefix's Wine server kept running, apart from this shell's output
-#   wine_display_start    a virtual X display for this shell's runs (DISPLAY)
-#   wine_env_stop         the prefix's Wine server and the display stopped again, and the
-#                         emulation that wine32_ensure registered removed
+#   wine_env_stop         the prefix's Wine server stopped again, the display that
+#                         display_start (lib.sh) started ended, and the emulation that
+#                         wine32_ensure registered removed
 #   wine_32bit_reason     empty where this machine can run 32-bit Windows programs, else why not
 #   wine_32bit_way        native, emulated (and by which QEMU), or why they do not run
 #   wine32_ensure         32-bit programs made runnable: natively where the kernel executes
@@ -116,38 +116,11 @@ wine_msiexec() {
     echo "$code"
 }
 
-# Starts Xvfb on a free display number and exports DISPLAY; wine_env_stop ends it.
-WINE_DISPLAY_PID=
-wine_display_start() {
-    local number_file
-    number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "${TARVESCO_XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
-        3>"$number_file" >/dev/null 2>&1 &
-    WINE_DISPLAY_PID=$!
-    local waited=0
-    while [ ! -s "$number_file" ] && kill -0 "$WINE_DISPLAY_PID" 2>/dev/null && [ $waited -lt 100 ]; do
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    if [ ! -s "$number_file" ]; then
-        rm -f "$number_file"
-        echo "error: Xvfb did not start" >&2
-        return 1
-    fi
-    DISPLAY=:$(head -n 1 "$number_file")
-    export DISPLAY
-    rm -f "$number_file"
-}
-
 wine_env_stop() {
     "$WINESERVER" -k 2>/dev/null || true
     "$WINESERVER" -w 2>/dev/null || true
     wine_emulation_release
-    if [ -n "$WINE_DISPLAY_PID" ]; then
-        kill "$WINE_DISPLAY_PID" 2>/dev/null || true
-        wait "$WINE_DISPLAY_PID" 2>/dev/null || true
-        WINE_DISPLAY_PID=
-    fi
+    display_stop
 }
 
 # How this machine runs 32-bit x86 programs, in WINE_32BIT: native (the kernel executes them),

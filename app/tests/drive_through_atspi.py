@@ -26,9 +26,11 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(what, find, last_seen=None):
+def wait_for(what, find, last_seen=None, program=None):
     deadline = time.monotonic() + TIMEOUT_SECONDS
     while time.monotonic() < deadline:
+        if program is not None and program.poll() is not None:
+            fail(f"{what}: the program ended first, with exit code {program.returncode}")
         try:
             found = find()
         except Exception:  # the tree changes while it is read
@@ -88,7 +90,7 @@ def main():
         program = subprocess.Popen([sys.argv[1]], env=environment)
         try:
             application = wait_for("the program on the accessibility bus",
-                                   lambda: application_of(program))
+                                   lambda: application_of(program), program=program)
             frame = wait_for("the frame Tarvesco",
                              lambda: find(application, pyatspi.ROLE_FRAME, "Tarvesco"))
             wait_for("the frame shown",

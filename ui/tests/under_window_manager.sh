@@ -2,8 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The Tarvesco developers
 # SPDX-License-Identifier: MIT
 
-# Runs a command under openbox on the X display it is given (xvfb-run's): under_window_manager.sh
-# COMMAND [ARGUMENTS...]. Fails when the window manager does not start.
+# Runs a command under openbox on the X display it is given (scripts/under-xvfb.sh's):
+# under_window_manager.sh COMMAND [ARGUMENTS...]. Fails when the window manager does not start.
 set -euo pipefail
 openbox --sm-disable >/dev/null 2>&1 &
 manager=$!
