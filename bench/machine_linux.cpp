@@ -8,6 +8,7 @@
 
 #include "bench/machine.h"
 #include "bench/process.h"
+#include "bench/report.h"
 
 namespace bench {
 namespace {
@@ -48,16 +49,13 @@ std::string version_of(const std::string& program) {
     }
 }
 
-Machine describe_host() {
-    Machine machine;
-    machine.processor = processor_model();
-    machine.cores = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
-    machine.memory_gib = static_cast<double>(::sysconf(_SC_PHYS_PAGES)) *
-                         static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024 * 1024);
+std::string describe_host() {
+    const double memory_gib = static_cast<double>(::sysconf(_SC_PHYS_PAGES)) *
+                              static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024 * 1024);
     utsname names{};
     ::uname(&names);
-    machine.kernel = std::string(names.sysname) + " " + names.release;
-    return machine;
+    return processor_model() + ", " + std::to_string(::sysconf(_SC_NPROCESSORS_ONLN)) + " cores, " +
+           fixed(memory_gib, 1) + " GiB; " + names.sysname + " " + names.release;
 }
 
 }  // namespace bench

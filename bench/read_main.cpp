@@ -7,6 +7,7 @@
 // far more than ratios.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -16,12 +17,10 @@
 #include <vector>
 
 #include "bench/contenders.h"
-#include "bench/findings.h"
 #include "bench/machine.h"
 #include "bench/observed_platform.h"
 #include "bench/report.h"
 #include "bench/scratch_files.h"
-#include "bench/stats.h"
 #include "speedtest/platform.h"
 
 namespace bench {
@@ -31,7 +30,8 @@ constexpr std::int64_t kRandomFileBytes = std::int64_t{1} << 30;
 // Far more than a second's reading, even of holes, which need no disk.
 constexpr std::int64_t kSparseFileBytes = std::int64_t{256} << 30;
 constexpr std::int32_t kLargestLimit = 999;  // the file ends long before
-constexpr std::int32_t kHonestyLimit = 2;    // the honesty target is for runs of a second or more
+constexpr std::int32_t kDeadlineLimit = 1;
+constexpr std::int32_t kHonestyLimit = 2;  // the honesty target is for runs of a second or more
 constexpr int kFioPasses = 2;  // fio counts whole milliseconds: a longer run, a finer figure
 
 struct Options : CommonOptions {
@@ -68,8 +68,17 @@ Options parse_command_line(int argc, char** argv) {
 
 // --- Read rate ---------------------------------------------------------------------------
 
-constexpr std::array<std::string_view, kReadContenders> kShortNames = {"loop", "loop+clock", "run",
-                                                                       "dd", "fio"};
+enum ReadContender { kBareLoop, kClockLoop, kRun, kDd, kFio };
+constexpr int kReadContenders = 5;
+// Their names in the figures.
+constexpr std::array<std::string_view, kReadContenders> kKeys = {"loop", "clock_loop", "run", "dd",
+                                                                 "fio"};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
 // The run over the whole file, checked against the kernel's count of what it read.
 RunTiming whole_file_run(const std::string& path) {
@@ -87,7 +96,7 @@ RunTiming whole_file_run(const std::string& path) {
 }
 
 // Bytes per second of one contender over the whole file.
-double measure_rate(ReadContender contender, const std::string& path, RateFigures& figures) {
+double measure_rate(ReadContender contender, const std::string& path, Figures& figures) {
     switch (contender) {
         case kBareLoop:
             return time_bare_loop(path).bytes_per_second();
@@ -96,9 +105,9 @@ double measure_rate(ReadContender contender, const std::string& path, RateFigure
         case kRun: {
             const RunTiming run = whole_file_run(path);
             const double rate = run.outside.bytes_per_second();
-            figures.run_seconds.push_back(run.outside.seconds);
-            figures.short_run_honesty.push_back(
-                static_cast<double>(run.reported.kilobytes_per_second) / (rate / 1024) - 1);
+            figures.add("run_seconds", run.outside.seconds);
+            figures.add("short_run_honesty",
+                        static_cast<double>(run.reported.kilobytes_per_second) / (rate / 1024) - 1);
             return rate;
         }
         case kDd:
@@ -109,10 +118,9 @@ double measure_rate(ReadContender contender, const std::string& path, RateFigure
     throw std::logic_error("no such contender");
 }
 
-RateFigures measure_rates(const std::string& path, int rounds) {
+void measure_rates(const std::string& path, int rounds, Figures& figures) {
     constexpr std::array<ReadContender, kReadContenders - 1> kAgainstLoop = {kClockLoop, kRun, kDd,
                                                                              kFio};
-    RateFigures figures;
     for (int round = 0; round < rounds; ++round) {
         std::array<double, kReadContenders> rate{};
         std::array<double, kReadContenders> to_loop{};
@@ -132,26 +140,23 @@ RateFigures measure_rates(const std::string& path, int rounds) {
         }
         rate[kBareLoop] = median(loop_rates);
         to_loop[kBareLoop] = 1;
-
-        std::string line = "  round " + std::to_string(round + 1) + ":";
         for (int contender = 0; contender < kReadContenders; ++contender) {
-            figures.rates[contender].push_back(rate[contender]);
-            figures.to_loop[contender].push_back(to_loop[contender]);
-            line +=
-                "  " + std::string(kShortNames[contender]) + " " + fixed(rate[contender] / kMiB, 0);
+            figures.add("rate." + std::string(kKeys[contender]), rate[contender]);
+            figures.add("to_loop." + std::string(kKeys[contender]), to_loop[contender]);
         }
-        figures.run_to_clock_loop.push_back(to_loop[kRun] / to_loop[kClockLoop]);
-        figures.run_to_dd.push_back(to_loop[kRun] / to_loop[kDd]);
-        figures.run_to_fio.push_back(to_loop[kRun] / to_loop[kFio]);
-        say(line + " MiB/s; run / loop " + fixed(to_loop[kRun], 3));
+        figures.add("run_to_clock_loop", to_loop[kRun] / to_loop[kClockLoop]);
+        figures.add("run_to_dd", to_loop[kRun] / to_loop[kDd]);
+        figures.add("run_to_fio", to_loop[kRun] / to_loop[kFio]);
+        say("  round " + std::to_string(round + 1) + ": run / loop " + fixed(to_loop[kRun], 3) +
+            ", run / dd " + fixed(to_loop[kRun] / to_loop[kDd], 3) + ", run / fio " +
+            fixed(to_loop[kRun] / to_loop[kFio], 3));
     }
-    return figures;
 }
 
 // --- Deadline ----------------------------------------------------------------------------
 
-std::vector<DeadlineRound> measure_deadline(const std::string& sparse_path, int rounds) {
-    std::vector<DeadlineRound> results;
+void measure_deadline(const std::string& sparse_path, int rounds, Figures& figures) {
+    figures.add("deadline.limit_s", kDeadlineLimit);
     for (int round = 0; round < rounds; ++round) {
         ObservedPlatform platform(speedtest::native_platform());
         QuietStatusLine status;
@@ -160,41 +165,31 @@ std::vector<DeadlineRound> measure_deadline(const std::string& sparse_path, int 
         if (platform.records() < 2) {
             throw std::runtime_error("the deadline run ended before its second record");
         }
-
-        DeadlineRound result;
-        result.reported_milliseconds = platform.end().milliseconds - platform.start().milliseconds;
-        result.shown_seconds = parse_result_line(status.text()).seconds;
-        const std::int64_t deadline_nanoseconds =
+        const std::int64_t reported = platform.end().milliseconds - platform.start().milliseconds;
+        const std::int64_t deadline =
             (platform.deadline_base().milliseconds + kDeadlineLimit * 1000) * 1'000'000;
         const auto microseconds = [](std::int64_t nanoseconds) {
             return static_cast<double>(nanoseconds) / 1000;
         };
         // Counted to the end of the test that saw the deadline, and from the start of the one
         // before: the figures err on the long side.
-        const ObservedPlatform::Reading& seen = platform.last_test();
-        result.overshoot_microseconds = microseconds(seen.nanoseconds_after - deadline_nanoseconds);
-        result.crossing_read_microseconds = microseconds(
-            seen.nanoseconds_after - platform.test_before_last_record().nanoseconds_before);
-        result.records = platform.records();
-        result.record_microseconds =
-            microseconds(seen.nanoseconds_after - platform.first_test().nanoseconds_after) /
-            static_cast<double>(result.records);
-        say("  round " + std::to_string(round + 1) + ": elapsed " +
-            fixed(static_cast<double>(result.reported_milliseconds) / 1000, 3) + " s (shown " +
-            fixed(result.shown_seconds, 2) + "), " + fixed(result.elapsed_to_limit(), 4) +
-            " of the limit; overshoot " + fixed(result.overshoot_microseconds, 1) +
-            " us, the read under way " + fixed(result.crossing_read_microseconds, 1) + " us; " +
-            std::to_string(result.records) + " records of " + fixed(result.record_microseconds, 2) +
-            " us");
-        results.push_back(result);
+        const std::int64_t seen = platform.last_test().nanoseconds_after;
+        const double overshoot = microseconds(seen - deadline);
+        figures.add("deadline.reported_ms", static_cast<double>(reported));
+        figures.add("deadline.overshoot_us", overshoot);
+        figures.add("deadline.crossing_read_us",
+                    microseconds(seen - platform.test_before_last_record().nanoseconds_before));
+        figures.add("deadline.record_us",
+                    microseconds(seen - platform.first_test().nanoseconds_after) /
+                        static_cast<double>(platform.records()));
+        say("  round " + std::to_string(round + 1) + ": " + std::to_string(reported) +
+            " ms reported, the deadline seen " + fixed(overshoot, 1) + " us after it");
     }
-    return results;
 }
 
 // --- Honesty -----------------------------------------------------------------------------
 
-std::vector<HonestyRound> measure_honesty(const std::string& sparse_path, int rounds) {
-    std::vector<HonestyRound> results;
+void measure_honesty(const std::string& sparse_path, int rounds, Figures& figures) {
     for (int round = 0; round < rounds; ++round) {
         const RunTiming run = time_speedtest_run(sparse_path, kHonestyLimit);
         drop_from_page_cache(sparse_path);
@@ -203,73 +198,30 @@ std::vector<HonestyRound> measure_honesty(const std::string& sparse_path, int ro
                                      " KBytes, the kernel counted " +
                                      std::to_string(run.outside.bytes) + " bytes");
         }
-        HonestyRound result;
-        result.reported_kilobytes_per_second =
-            static_cast<double>(run.reported.kilobytes_per_second);
-        result.measured_kilobytes_per_second = run.outside.bytes_per_second() / 1024;
-        result.seconds = run.outside.seconds;
+        const double difference = static_cast<double>(run.reported.kilobytes_per_second) /
+                                      (run.outside.bytes_per_second() / 1024) -
+                                  1;
+        figures.add("honesty.difference", difference);
         say("  round " + std::to_string(round + 1) + ": reported " +
-            fixed(result.reported_kilobytes_per_second, 0) + " KB/s, measured " +
-            fixed(result.measured_kilobytes_per_second, 0) + " KB/s over " +
-            fixed(result.seconds, 4) + " s, difference " + signed_percent(result.difference()));
-        results.push_back(result);
+            std::to_string(run.reported.kilobytes_per_second) + " KB/s over " +
+            fixed(run.outside.seconds, 4) + " s, " + signed_percent(difference) +
+            " from the rate measured outside");
     }
-    return results;
-}
-
-// --- Figures -----------------------------------------------------------------------------
-
-constexpr std::array<std::string_view, kReadContenders> kKeys = {"loop", "clock_loop", "run", "dd",
-                                                                 "fio"};
-
-Figures figures_of(const RateFigures& rates, const std::vector<DeadlineRound>& deadline,
-                   const std::vector<HonestyRound>& honesty) {
-    Figures figures;
-    for (int contender = 0; contender < kReadContenders; ++contender) {
-        figures.add("rate." + std::string(kKeys[contender]), rates.rates[contender]);
-        figures.add("to_loop." + std::string(kKeys[contender]), rates.to_loop[contender]);
-    }
-    figures.add("run_to_clock_loop", rates.run_to_clock_loop);
-    figures.add("run_to_dd", rates.run_to_dd);
-    figures.add("run_to_fio", rates.run_to_fio);
-    figures.add("short_run_honesty", rates.short_run_honesty);
-    figures.add("run_seconds", rates.run_seconds);
-    std::vector<double> reported, overshoot, crossing, record;
-    for (const DeadlineRound& round : deadline) {
-        reported.push_back(static_cast<double>(round.reported_milliseconds));
-        overshoot.push_back(round.overshoot_microseconds);
-        crossing.push_back(round.crossing_read_microseconds);
-        record.push_back(round.record_microseconds);
-    }
-    figures.add("deadline.limit_s", kDeadlineLimit);
-    figures.add("deadline.reported_ms", reported);
-    figures.add("deadline.overshoot_us", overshoot);
-    figures.add("deadline.crossing_read_us", crossing);
-    figures.add("deadline.record_us", record);
-    std::vector<double> honesty_difference;
-    for (const HonestyRound& round : honesty) honesty_difference.push_back(round.difference());
-    figures.add("honesty.difference", honesty_difference);
-    return figures;
 }
 
 void run_benchmark(int argc, char** argv) {
     const Options options = parse_command_line(argc, argv);
     ::setenv("LC_ALL", "C", 1);  // dd's and fio's reports in the form the parsers read
     clean_up_on_stopping_signals();
-    Machine machine = describe_machine();
     const std::string file_system = file_system_name(options.folder);
-    machine.system = {"files on " + file_system, "clock source " + clock_source()};
-    machine.software = {version_of("dd"), version_of("fio")};
-    say("Read benchmark on " + machine.processor + ", " + std::to_string(machine.cores) +
-        " cores, " + machine.kernel + ", files in " + options.folder + " (" + file_system + ")");
+    say("Read benchmark on " + describe_host() + "; files in " + options.folder + " (" +
+        file_system + ")");
 
     if (free_bytes(options.folder) < kRandomFileBytes + (std::int64_t{256} << 20)) {
         throw std::runtime_error("less than 1.25 GiB free in " + options.folder);
     }
 
-    RateFigures rates;
-    std::vector<DeadlineRound> deadline;
-    std::vector<HonestyRound> honesty;
+    Figures figures;
     {
         const ScratchFile file(options.folder + "/tarvesco-bench-1GiB.bin");
         say("\nWriting 1 GiB of random bytes to " + file.path() + " ...");
@@ -284,7 +236,7 @@ void run_benchmark(int argc, char** argv) {
         }
 
         say("\nRead rate, " + std::to_string(options.rounds) + " rounds, contenders interleaved:");
-        rates = measure_rates(file.path(), options.rounds);
+        measure_rates(file.path(), options.rounds, figures);
         const Residency after = page_cache_residency(file.path());
         say("Page cache still holds " + std::to_string(after.resident) + " of " +
             std::to_string(after.pages) + " pages" +
@@ -297,17 +249,15 @@ void run_benchmark(int argc, char** argv) {
         say("\nDeadline: limit " + std::to_string(kDeadlineLimit) + " s on a " +
             std::to_string(kSparseFileBytes >> 30) + " GiB sparse file in " +
             options.sparse_folder + " (" + file_system_name(options.sparse_folder) + "):");
-        deadline = measure_deadline(sparse.path(), options.deadline_rounds);
+        measure_deadline(sparse.path(), options.deadline_rounds, figures);
         say("\nHonesty: limit " + std::to_string(kHonestyLimit) +
             " s on the sparse file, the reported rate against the kernel's byte count over "
             "the time measured around the run:");
-        honesty = measure_honesty(sparse.path(), options.honesty_rounds);
+        measure_honesty(sparse.path(), options.honesty_rounds, figures);
     }
-
-    say("\nMedians: run / loop " + fixed(median(rates.to_loop[kRun]), 3) + ", run / dd " +
-        fixed(median(rates.run_to_dd), 3) + ", run / fio " + fixed(median(rates.run_to_fio), 3));
-    Figures figures = figures_of(rates, deadline, honesty);
-    figures.add("machine", machine_line(machine));
+    figures.add("machine",
+                machine_line({"files on " + file_system, "clock source " + clock_source()},
+                             {version_of("dd"), version_of("fio")}));
     figures.write(options.out_folder, "linux-read.tsv");
 }
 

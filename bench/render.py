@@ -133,7 +133,6 @@ def mib(kib_values):
     return [kib / 1024 for kib in kib_values]
 
 
-
 READ_CONTENDERS = (
     ("loop", "read(2) loop, no clock"),
     ("clock_loop", "read(2) loop + clock test"),
@@ -143,8 +142,8 @@ READ_CONTENDERS = (
 )
 
 
-def read_section(figures, window):
-    """The read benchmark on Linux; with the window benchmark's figures, its two ratios too."""
+def read_section(figures):
+    """The read benchmark on Linux."""
     verdicts = read_verdicts(figures)
     text = (
         "Reading a 1 GiB file from the page cache in 6144-byte records, "
@@ -179,14 +178,6 @@ def read_section(figures, window):
         (f"Honesty of the {short_runs} s runs above (millisecond clock)",
          median_and_worst(figures["short_run_honesty"]), "(no target under 1 s)", ""),
     ]
-    for figure, name in (("startup_ms", "start-up time"), ("peak_kib", "peak resident memory")):
-        label = f"Window: {name} / minimal window with one line of text's"
-        if window is None:
-            rows.append((label, "not measured", "≤ 1.2", ""))
-            continue
-        values = ratios(window, "program", "text", figure)
-        rows.append((f"{label}, {len(values)} rounds (the window benchmark's)",
-                     spread(values, 3), "≤ 1.2", window_verdicts(window)[f"{figure}/text"]))
     return text + "\n" + FIGURES_HEADER + "".join(row(*cells) for cells in rows) + machine(figures)
 
 
@@ -275,8 +266,6 @@ def linux_window_section(figures):
                     fixed(median(figures[f"{key}.cpu_ms"]), 0))
     text += window_ratio_rows(figures, "Peak resident memory", "the same-widgets window")
     return text + machine(figures)
-
-
 
 
 START_STEPS = (
@@ -381,7 +370,7 @@ def page(system, window, read):
     if read:
         text += "\n## The read-speed test\n\n"
         if system == "linux":
-            text += read_section(read, window)
+            text += read_section(read)
             text += (
                 "\n![The rate of each contender against the bare read(2) loop run beside it: "
                 "median, range and every round](../bench-read.png)\n"

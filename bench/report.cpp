@@ -15,8 +15,6 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "bench/stats.h"
-
 namespace bench {
 
 std::string fixed(double value, int decimals) {
@@ -31,11 +29,6 @@ std::string signed_percent(double fraction) {
     return text;
 }
 
-std::string median_and_range(const std::vector<double>& values, int decimals) {
-    return fixed(median(values), decimals) + " (" + fixed(smallest(values), decimals) + " to " +
-           fixed(largest(values), decimals) + ")";
-}
-
 void say(const std::string& line) { std::cout << line << std::endl; }
 
 // In binary mode, so that a page read and written on Windows keeps its line ends.
@@ -45,21 +38,27 @@ std::string read_file(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-void Figures::add(std::string_view name, const std::vector<double>& values) {
-    text_ += name;
-    for (const double value : values) {
-        char number[32];
-        std::snprintf(number, sizeof number, "\t%.9g", value);
-        text_ += number;
+void Figures::add(std::string_view name, double value) {
+    char field[32];
+    std::snprintf(field, sizeof field, "\t%.9g", value);
+    const auto line = std::find_if(lines_.begin(), lines_.end(),
+                                   [name](const auto& line) { return line.first == name; });
+    if (line != lines_.end()) {
+        line->second += field;
+    } else {
+        lines_.emplace_back(name, field);
     }
-    text_ += '\n';
+}
+
+void Figures::add(std::string_view name, const std::vector<double>& values) {
+    for (const double value : values) add(name, value);
 }
 
 void Figures::add(std::string_view name, const std::string& text) {
-    std::string value = text;  // one field of one line, whatever a reason given holds
+    std::string field = '\t' + text;  // one field of one line, whatever a reason given holds
     std::replace_if(
-        value.begin(), value.end(), [](char c) { return c == '\t' || c == '\n'; }, ' ');
-    text_ += std::string(name) + '\t' + value + '\n';
+        field.begin() + 1, field.end(), [](char c) { return c == '\t' || c == '\n'; }, ' ');
+    lines_.emplace_back(name, field);
 }
 
 void Figures::write(const std::string& folder, const std::string& file) const {
@@ -69,14 +68,14 @@ void Figures::write(const std::string& folder, const std::string& file) const {
     // Split, so that the licence tool reads these tags in the figures, not in this file.
     out << "# SPDX-"
            "FileCopyrightText: 2026 The Tarvesco developers\n# SPDX-"
-           "License-Identifier: MIT\n"
-        << text_;
+           "License-Identifier: MIT\n";
+    for (const auto& [name, fields] : lines_) out << name << fields << '\n';
     if (!out.flush()) throw std::runtime_error("cannot write " + path);
     say("Figures written: " + path);
 }
 
 void parse_options(int argc, char** argv, std::string_view usage, CommonOptions& common,
-                   std::initializer_list<Option> own) {
+                   const std::vector<Option>& own) {
     std::vector<Option> options{{"--rounds", &common.rounds}, {"--out", &common.out_folder}};
     options.insert(options.end(), own.begin(), own.end());
     const auto refuse = [usage](const std::string& problem) {

@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,9 +18,6 @@ std::string fixed(double value, int decimals);
 
 // "+0.044 %" for 0.00044.
 std::string signed_percent(double fraction);
-
-// "median (lowest to highest)", each with `decimals` decimals.
-std::string median_and_range(const std::vector<double>& values, int decimals);
 
 // One line of the console report, written as it comes: a benchmark takes minutes.
 void say(const std::string& line);
@@ -43,14 +40,17 @@ struct CommonOptions {
 // tabs, after comment lines that begin with "#". bench/render.py makes the pages from them.
 class Figures {
 public:
+    // Appends to the figure `name` (a new one when none has that name yet): a round's value,
+    // or several.
+    void add(std::string_view name, double value);
     void add(std::string_view name, const std::vector<double>& values);
-    void add(std::string_view name, double value) { add(name, std::vector<double>{value}); }
+    // A figure that is one text.
     void add(std::string_view name, const std::string& text);
     // Into FOLDER/FILE, when the folder is not empty, saying where.
     void write(const std::string& folder, const std::string& file) const;
 
 private:
-    std::string text_;
+    std::vector<std::pair<std::string, std::string>> lines_;  // each name, and its fields
 };
 
 // Reads argv with getopt_long ("--NAME VALUE" or "--NAME=VALUE"): --rounds and --out into
@@ -59,7 +59,7 @@ private:
 // --help prints `usage` and exits with 0; an option it cannot read prints the problem and
 // `usage` and exits with 2.
 void parse_options(int argc, char** argv, std::string_view usage, CommonOptions& common,
-                   std::initializer_list<Option> options);
+                   const std::vector<Option>& own);
 
 // Runs a benchmark on the command line: what main returns, 0 or, after printing why it
 // stopped, 1.

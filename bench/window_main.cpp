@@ -7,8 +7,8 @@
 // no logic. They take turns within each round and the ratio is taken within the round: on a
 // shared machine absolute times swing far more than ratios.
 //
-// It runs under an X server with no window manager (xvfb-run), which it watches itself: the
-// moment of mapping is when the server reports it, and nothing is added to either program.
+// It runs on an X server with no window manager, which it watches itself: the moment of
+// mapping is when the server reports it, and nothing is added to any program.
 #include <sys/resource.h>
 
 #include <cstdint>
@@ -19,7 +19,6 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/findings.h"
 #include "bench/machine.h"
 #include "bench/process.h"
 #include "bench/report.h"
@@ -34,43 +33,12 @@ constexpr std::int64_t kMillisecond = 1'000'000;  // in nanoseconds
 constexpr std::int64_t kShowTimeout = 30'000 * kMillisecond;
 constexpr int kEndTimeoutMilliseconds = 10'000;
 
-struct Options : CommonOptions {
-    std::string program = TARVESCO_PROGRAM;
-    std::string minimal = TARVESCO_MINIMAL_WINDOW;
-    std::string same_widgets = TARVESCO_SAME_WIDGETS_WINDOW;
-    std::string no_verdict;
-    int settle_milliseconds = 500;
-};
-
 // From its second character: the text starts on the next line.
-constexpr const char* kUsage = &R"(
-usage: tarvesco_window_bench [--rounds N] [--settle MILLISECONDS] [--out FOLDER]
-                             [--program PATH] [--minimal PATH] [--same-widgets PATH]
-                             [--no-verdict REASON]
-  Runs under an X server without a window manager: xvfb-run -a tarvesco_window_bench
-  --rounds N            rounds, each starting every program once (default 18)
-  --settle MS           how long each window stays up before it is closed (default 500)
-  --out FOLDER          also write the figures to linux-window.tsv there, for
-                        bench/render.py
-  --program PATH        the program measured (default: the one built beside this)
-  --minimal PATH        the minimal Qt Widgets window, which also takes --text and a size
-                        (default: the one built beside this)
-  --same-widgets PATH   the floor: the program's widgets, no logic (default: the one built
-                        beside this)
-  --no-verdict REASON   print the figures without judging them, saying why
+constexpr const char* kUsageHead = &R"(
+usage: tarvesco_window_bench [option...]
+  Runs on an X server without a window manager: scripts/under-xvfb.sh tarvesco_window_bench.
+  The programs are the ones built beside it unless told; the figures go to linux-window.tsv.
 )"[1];
-
-Options parse_command_line(int argc, char** argv) {
-    Options options;
-    options.rounds = 18;
-    parse_options(argc, argv, kUsage, options,
-                  {{"--settle", &options.settle_milliseconds},
-                   {"--program", &options.program},
-                   {"--minimal", &options.minimal},
-                   {"--same-widgets", &options.same_widgets},
-                   {"--no-verdict", &options.no_verdict}});
-    return options;
-}
 
 // --- One start of one program ------------------------------------------------------------
 
@@ -133,42 +101,29 @@ Start start_once(XWatch& watch, const std::vector<std::string>& argv, int settle
     return start;
 }
 
-// --- The rounds --------------------------------------------------------------------------
-
-WindowFindings measure(XWatch& watch, const Options& options) {
-    WindowFindings findings;
-    run_window_rounds(
-        findings, options.rounds,
-        {.program = options.program,
-         .minimal = options.minimal,
-         .same_controls = options.same_widgets},
-        [&](const std::vector<std::string>& argv) {
-            return start_once(watch, argv, options.settle_milliseconds);
-        },
-        kMinimal);
-    return findings;
-}
-
 void run_benchmark(int argc, char** argv) {
-    const Options options = parse_command_line(argc, argv);
+    WindowOptions options;
+    options.program = TARVESCO_PROGRAM;
+    options.minimal = TARVESCO_MINIMAL_WINDOW;
+    options.floor = TARVESCO_SAME_WIDGETS_WINDOW;
+    parse_window_options(argc, argv, kUsageHead, options);
     clean_up_on_stopping_signals();
     XWatch watch;
     const std::string server = watch.server_description();
     say("Window benchmark: " + options.program + " against " + options.minimal + " and " +
-        options.same_widgets + ", X server " + server);
+        options.floor + ", X server " + server);
     if (watch.window_manager_present()) {
-        say("warning: a window manager runs on this display; its framing adds to both "
-            "programs' times. xvfb-run -a gives a display without one.");
+        say("warning: a window manager runs on this display; its framing adds to every "
+            "program's times. scripts/under-xvfb.sh gives a display without one.");
     }
 
-    const WindowFindings findings = measure(watch, options);
-    Machine machine = describe_machine();
-    machine.software = {"Qt " TARVESCO_QT_VERSION, "X server: " + server + ", no window manager"};
-    Figures figures;
-    figures.add("settle_ms", options.settle_milliseconds);
-    add_window_figures(figures, findings);
-    if (!options.no_verdict.empty()) figures.add("no_verdict", options.no_verdict);
-    figures.add("machine", machine_line(machine));
+    const WindowFindings findings =
+        run_window_rounds(options, [&](const std::vector<std::string>& argv) {
+            return start_once(watch, argv, options.settle_milliseconds);
+        });
+    Figures figures = window_figures(options, findings);
+    figures.add("machine", machine_line({}, {"Qt " TARVESCO_QT_VERSION,
+                                             "X server: " + server + ", no window manager"}));
     figures.write(options.out_folder, "linux-window.tsv");
 }
 

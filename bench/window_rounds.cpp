@@ -15,17 +15,42 @@
 
 namespace bench {
 
-void run_window_rounds(WindowFindings& findings, int rounds, const WindowPrograms& programs,
-                       const std::function<Start(const std::vector<std::string>&)>& start_command,
-                       WindowContender yardstick) {
+namespace {
+
+// From its second character: the text starts on the next line.
+constexpr const char* kOptionsUsage = &R"(
+  --rounds N            rounds, each starting every program once (default 18)
+  --settle MS           how long each window stays up before its memory is read and it is
+                        closed (default 500)
+  --out FOLDER          also write the figures there, for bench/render.py
+  --program PATH        the program measured
+  --minimal PATH        the minimal window, which also takes --text and a size
+  --floor PATH          the floor: the program's controls, no logic
+  --no-verdict REASON   print the figures without judging them, saying why
+)"[1];
+
+}  // namespace
+
+void parse_window_options(int argc, char** argv, std::string_view usage_head,
+                          WindowOptions& options, std::vector<Option> own) {
+    options.rounds = 18;
+    own.insert(own.begin(), {{"--settle", &options.settle_milliseconds},
+                             {"--program", &options.program},
+                             {"--minimal", &options.minimal},
+                             {"--floor", &options.floor},
+                             {"--no-verdict", &options.no_verdict}});
+    parse_options(argc, argv, std::string(usage_head) + kOptionsUsage, options, own);
+}
+
+WindowFindings run_window_rounds(const WindowOptions& options, const StartOnce& start_command) {
+    WindowFindings findings;
     const auto start = [&](WindowContender contender) {
-        const std::string& file = contender == kProgram        ? programs.program
-                                  : contender == kSameControls ? programs.same_controls
-                                                               : programs.minimal;
+        const std::string& file = contender == kProgram        ? options.program
+                                  : contender == kSameControls ? options.floor
+                                                               : options.minimal;
         std::vector<std::string> argv{file};
         if (contender == kMinimalText) argv.push_back("--text");
-        if (contender == kMinimal || contender == kMinimalText ||
-            (contender == kSameControls && programs.floor_takes_size)) {
+        if (contender == kMinimal || contender == kMinimalText) {
             argv.push_back(std::to_string(findings.width));
             argv.push_back(std::to_string(findings.height));
         }
@@ -43,9 +68,9 @@ void run_window_rounds(WindowFindings& findings, int rounds, const WindowProgram
                                  std::to_string(first.width) + "x" + std::to_string(first.height));
     }
     say("Window size " + std::to_string(findings.width) + "x" + std::to_string(findings.height) +
-        "; " + std::to_string(rounds) + " rounds, the four taking turns at going first:");
+        "; " + std::to_string(options.rounds) + " rounds, the four taking turns at going first:");
 
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < options.rounds; ++round) {
         std::array<WindowContender, kWindowContenders> order{kProgram, kMinimal, kMinimalText,
                                                              kSameControls};
         std::rotate(order.begin(), order.begin() + round % kWindowContenders, order.end());
@@ -61,18 +86,22 @@ void run_window_rounds(WindowFindings& findings, int rounds, const WindowProgram
         }
         line +=
             " ms, ratio " +
-            fixed(starts[kProgram].startup_milliseconds / starts[yardstick].startup_milliseconds,
+            fixed(starts[kProgram].startup_milliseconds / starts[kMinimalText].startup_milliseconds,
                   3) +
             ";";
         for (int contender = 0; contender < kWindowContenders; ++contender) {
             line += (contender == 0 ? " " : " / ") + fixed(starts[contender].peak_kib / 1024, 1);
         }
         say(line + " MiB, ratio " +
-            fixed(starts[kProgram].peak_kib / starts[yardstick].peak_kib, 3));
+            fixed(starts[kProgram].peak_kib / starts[kMinimalText].peak_kib, 3));
     }
+    return findings;
 }
 
-void add_window_figures(Figures& figures, const WindowFindings& findings) {
+Figures window_figures(const WindowOptions& options, const WindowFindings& findings) {
+    Figures figures;
+    figures.add("settle_ms", options.settle_milliseconds);
+    if (!options.no_verdict.empty()) figures.add("no_verdict", options.no_verdict);
     figures.add("width", findings.width);
     figures.add("height", findings.height);
     const std::array<std::pair<std::string_view, double Start::*>, 7> kFigures = {{
@@ -93,6 +122,7 @@ void add_window_figures(Figures& figures, const WindowFindings& findings) {
                         values);
         }
     }
+    return figures;
 }
 
 }  // namespace bench

@@ -181,9 +181,8 @@ class PageTest(unittest.TestCase):
             "| Honesty, limit 2 s: reported rate / measured outside − 1, 3 rounds | median +0.040 "
             "%, worst "
             "-0.050 % | within ±1 % | met |",
-            "| Window: start-up time / minimal window with one line of text's, 3 rounds (the "
-            "window benchmark's) "
-            "| 1.200 (1.100 to 1.300) | ≤ 1.2 | met |",
+            "| Start-up time / minimal window with one line of text's | 1.200 (1.100 to 1.300) "
+            "| ≤ 1.2 | met |",
             "| tarvesco | 120.0 (110.0 to 130.0) | 29.3 (29.3 to 29.3) | 2.0 / 2.0 / 2.0 | 2048 |",
             "| Start-up time / the same-widgets window's | 1.200 (1.100 to 1.300) | ≤ 1.1 | "
             "**missed** |",

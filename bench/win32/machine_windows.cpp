@@ -57,25 +57,20 @@ std::string system_name() {
 
 }  // namespace
 
-Machine describe_host() {
-    Machine machine;
-    machine.processor = processor_model();
+std::string describe_host() {
     SYSTEM_INFO system;
     ::GetSystemInfo(&system);
-    machine.cores = static_cast<int>(system.dwNumberOfProcessors);
     MEMORYSTATUSEX memory{};
     memory.dwLength = sizeof memory;
     ::GlobalMemoryStatusEx(&memory);
-    machine.memory_gib = static_cast<double>(memory.ullTotalPhys) / (1024.0 * 1024 * 1024);
-    machine.kernel = system_name();
-    machine.system.push_back(sizeof(void*) == 8 ? "x86_64 program" : "i686 program");
     LARGE_INTEGER frequency;
     ::QueryPerformanceFrequency(&frequency);
     const std::int64_t hertz = frequency.QuadPart;
-    machine.system.push_back(
-        "performance counter at " +
-        fixed(static_cast<double>(hertz) / 1e6, hertz % 1'000'000 == 0 ? 0 : 3) + " MHz");
-    return machine;
+    return processor_model() + ", " + std::to_string(system.dwNumberOfProcessors) + " cores, " +
+           fixed(static_cast<double>(memory.ullTotalPhys) / (1024.0 * 1024 * 1024), 1) + " GiB; " +
+           system_name() + "; " + (sizeof(void*) == 8 ? "x86_64 program" : "i686 program") +
+           "; performance counter at " +
+           fixed(static_cast<double>(hertz) / 1e6, hertz % 1'000'000 == 0 ? 0 : 3) + " MHz";
 }
 
 }  // namespace bench

@@ -17,7 +17,6 @@
 #include "bench/contenders.h"
 #include "bench/machine.h"
 #include "bench/report.h"
-#include "bench/stats.h"
 #include "bench/tool_output.h"
 #include "speedtest/run.h"
 #include "speedtest/win32/win32_platform.h"
@@ -158,9 +157,7 @@ double nanoseconds_per_call(Read read) {
 
 void run_benchmark(int argc, char** argv) {
     const Options options = parse_command_line(argc, argv);
-    const Machine machine = describe_machine();
-    say("Read benchmark of the Windows program on " + machine.processor + ", " +
-        std::to_string(machine.cores) + " cores, " + machine.kernel);
+    say("Read benchmark of the Windows program on " + describe_host());
 
     const std::string path = options.folder + "\\tarvesco-read-bench.bin";
     say("Writing " + std::to_string(options.mebibytes) + " MiB to " + path + " ...");
@@ -168,7 +165,9 @@ void run_benchmark(int argc, char** argv) {
     time_readfile_loop(scratch.path());  // into the cache
 
     say("Run / ReadFile loop, " + std::to_string(options.rounds) + " rounds:");
-    std::vector<double> run_to_loop, loop_rates;
+    Figures figures;
+    figures.add("mebibytes", options.mebibytes);
+    figures.add("record_bytes", static_cast<double>(speedtest::kRecordSize));
     for (int round = 0; round < options.rounds; ++round) {
         Timing run;
         Timing bare;
@@ -180,20 +179,15 @@ void run_benchmark(int argc, char** argv) {
             run = time_windows_run(scratch.path());
         }
         if (run.bytes != bare.bytes) throw std::runtime_error("the run read another amount");
-        run_to_loop.push_back(run.bytes_per_second() / bare.bytes_per_second());
-        loop_rates.push_back(bare.bytes_per_second());
+        const double run_to_loop = run.bytes_per_second() / bare.bytes_per_second();
+        figures.add("run_to_loop", run_to_loop);
+        figures.add("loop_rate", bare.bytes_per_second());
         say("  round " + std::to_string(round + 1) + ": run " +
             fixed(run.bytes_per_second() / kMiB, 0) + ", loop " +
             fixed(bare.bytes_per_second() / kMiB, 0) + " MiB/s; run / loop " +
-            fixed(run_to_loop.back(), 3));
+            fixed(run_to_loop, 3));
     }
-    say("Median run / loop " + fixed(median(run_to_loop), 3));
 
-    Figures figures;
-    figures.add("mebibytes", options.mebibytes);
-    figures.add("record_bytes", static_cast<double>(speedtest::kRecordSize));
-    figures.add("run_to_loop", run_to_loop);
-    figures.add("loop_rate", loop_rates);
     // One reading of a clock: the run's precise and coarse readings, and the tick count that
     // the coarse one asks whether time has moved on.
     speedtest::Win32Platform clock;
@@ -203,7 +197,7 @@ void run_benchmark(int argc, char** argv) {
     figures.add("tick_count_ns",
                 nanoseconds_per_call([] { return static_cast<std::int64_t>(::GetTickCount64()); }));
     if (!options.no_verdict.empty()) figures.add("no_verdict", options.no_verdict);
-    figures.add("machine", machine_line(machine));
+    figures.add("machine", machine_line());
     figures.write(options.out_folder, std::string(kFile));
 }
 

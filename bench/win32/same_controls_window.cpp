@@ -10,7 +10,7 @@
 // of its own code.
 //
 // With --steps FILE it times each step of its start on the performance counter and writes
-// them to FILE once its window has been painted (see kStepNames in bench/markdown.h):
+// them to FILE once its window has been painted (named by START_STEPS in bench/render.py):
 //
 //   tarvesco_same_controls_window [--steps FILE]
 #include <windows.h>

@@ -24,7 +24,6 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/findings.h"
 #include "bench/machine.h"
 #include "bench/report.h"
 #include "bench/window_rounds.h"
@@ -41,34 +40,13 @@ constexpr int kEndTimeoutMilliseconds = 10'000;
 constexpr std::string_view kFile =
     sizeof(void*) == 8 ? "windows-x64-window.tsv" : "windows-x86-window.tsv";
 
-struct Options : CommonOptions {
-    std::string program;  // default: beside this one, as the build lays them out
-    std::string minimal;
-    std::string same_controls;
-    std::string no_verdict;
-    int settle_milliseconds = 500;
-    int step_starts = 9;
-};
-
 // From its second character: the text starts on the next line.
-constexpr const char* kUsage = &R"(
-usage: tarvesco_window_bench_windows [--rounds N] [--settle MILLISECONDS] [--out FOLDER]
-                                     [--program PATH] [--minimal PATH] [--same-controls PATH]
-                                     [--steps N] [--no-verdict REASON]
-  --rounds N             rounds, each starting every program once (default 18)
-  --settle MS            how long each window stays up before its memory is read and it is
-                         closed (default 500)
-  --out FOLDER           also write the figures there (windows-x64-window.tsv or
-                         windows-x86-window.tsv), for bench/render.py
-  --program PATH         the program measured (default: packaged\tarvesco.exe beside this
-                         one, the program stripped as its packages carry it)
-  --minimal PATH         the minimal Win32 window, which also takes --text and a size
-                         (default: packaged\tarvesco_minimal_window.exe beside this one)
-  --same-controls PATH   the floor: the program's controls, no logic (default:
-                         packaged\tarvesco_same_controls_window.exe beside this one)
-  --steps N              starts of the floor that time the steps of its start (default 9)
-  --no-verdict REASON    print the figures without judging them, saying why (an emulated
-                         processor measures behaviour, not speed)
+constexpr const char* kUsageHead = &R"(
+usage: tarvesco_window_bench_windows [--steps N] [option...]
+  The programs are those in packaged\ beside it unless told: the program taken out of its zip,
+  the others stripped as the packages strip it. The figures go to windows-x64-window.tsv or
+  windows-x86-window.tsv.
+  --steps N             starts of the floor that time the steps of its start (default 9)
 )"[1];
 
 [[noreturn]] void fail(const std::string& what) {
@@ -88,24 +66,6 @@ std::string own_folder() {
         path.resize(path.size() * 2);
     }
     return win32::to_utf8(path.substr(0, path.find_last_of(L"\\/") + 1));
-}
-
-Options parse_command_line(int argc, char** argv) {
-    Options options;
-    options.rounds = 18;
-    parse_options(argc, argv, kUsage, options,
-                  {{"--settle", &options.settle_milliseconds},
-                   {"--program", &options.program},
-                   {"--minimal", &options.minimal},
-                   {"--same-controls", &options.same_controls},
-                   {"--steps", &options.step_starts},
-                   {"--no-verdict", &options.no_verdict}});
-    if (options.program.empty()) options.program = own_folder() + "packaged\\tarvesco.exe";
-    if (options.minimal.empty())
-        options.minimal = own_folder() + "packaged\\tarvesco_minimal_window.exe";
-    if (options.same_controls.empty())
-        options.same_controls = own_folder() + "packaged\\tarvesco_same_controls_window.exe";
-    return options;
 }
 
 // --- One start of one program ------------------------------------------------------------
@@ -220,65 +180,51 @@ Start start_once(const std::vector<std::string>& argv, int settle_milliseconds,
     return start;
 }
 
-// --- The rounds --------------------------------------------------------------------------
-
-WindowFindings measure(const Options& options) {
-    WindowFindings findings;
-    run_window_rounds(
-        findings, options.rounds,
-        {.program = options.program,
-         .minimal = options.minimal,
-         .same_controls = options.same_controls},
-        [&](const std::vector<std::string>& argv) {
-            return start_once(argv, options.settle_milliseconds);
-        },
-        kMinimalText);
-    return findings;
-}
-
-// The floor started `starts` times, each timing the steps of its own start into a file.
-StartSteps time_steps(const Options& options, int starts) {
+// The floor started `starts` times, each timing the five steps of its own start into a file
+// (same_controls_window.cpp): into the figures, each step's milliseconds, the loader's before
+// them (from CreateProcess until main begins), and the start-up of the same starts.
+void time_steps(const WindowOptions& options, int starts, Figures& figures) {
     say("The floor's start, step by step: " + std::to_string(starts) + " starts");
     const std::string file = own_folder() + "tarvesco-start-steps.txt";
-    StartSteps steps;
     for (int round = 0; round < starts; ++round) {
         ::DeleteFileW(win32::to_wide(file).c_str());
         std::int64_t started = 0;
-        const Start start = start_once({options.same_controls, "--steps", file},
-                                       options.settle_milliseconds, &started);
+        const Start start =
+            start_once({options.floor, "--steps", file}, options.settle_milliseconds, &started);
         std::istringstream lines(read_file(file));
         long long main_counter = 0;
+        std::array<double, 5> steps{};
         lines >> main_counter;
-        std::array<double, kStartSteps> step{};
-        for (double& milliseconds : step) lines >> milliseconds;
+        for (double& milliseconds : steps) lines >> milliseconds;
         if (!lines) throw std::runtime_error("the floor wrote no steps into " + file);
-        steps.until_main.push_back(static_cast<double>(main_counter - started) * 1000 /
-                                   Child::frequency());
-        for (int i = 0; i < kStartSteps; ++i) steps.steps[i].push_back(step[i]);
-        steps.startup.push_back(start.startup_milliseconds);
+        figures.add("steps.until_main_ms",
+                    static_cast<double>(main_counter - started) * 1000 / Child::frequency());
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            figures.add("steps." + std::to_string(i) + "_ms", steps[i]);
+        figures.add("steps.startup_ms", start.startup_milliseconds);
     }
     ::DeleteFileW(win32::to_wide(file).c_str());
-    return steps;
 }
 
 void run_benchmark(int argc, char** argv) {
-    const Options options = parse_command_line(argc, argv);
+    WindowOptions options;
+    int step_starts = 9;
+    parse_window_options(argc, argv, kUsageHead, options, {{"--steps", &step_starts}});
+    if (options.program.empty()) options.program = own_folder() + "packaged\\tarvesco.exe";
+    if (options.minimal.empty())
+        options.minimal = own_folder() + "packaged\\tarvesco_minimal_window.exe";
+    if (options.floor.empty())
+        options.floor = own_folder() + "packaged\\tarvesco_same_controls_window.exe";
     say("Window benchmark of the Windows program: " + options.program + " against " +
-        options.minimal + " and " + options.same_controls);
+        options.minimal + " and " + options.floor);
     if (!options.no_verdict.empty()) say("No verdicts: " + options.no_verdict);
-    const WindowFindings findings = measure(options);
-    Figures figures;
-    figures.add("settle_ms", options.settle_milliseconds);
-    add_window_figures(figures, findings);
-    if (options.step_starts > 0) {
-        const StartSteps steps = time_steps(options, options.step_starts);
-        figures.add("steps.until_main_ms", steps.until_main);
-        for (int step = 0; step < kStartSteps; ++step)
-            figures.add("steps." + std::to_string(step) + "_ms", steps.steps[step]);
-        figures.add("steps.startup_ms", steps.startup);
-    }
-    if (!options.no_verdict.empty()) figures.add("no_verdict", options.no_verdict);
-    figures.add("machine", machine_line(describe_machine()));
+    const WindowFindings findings =
+        run_window_rounds(options, [&](const std::vector<std::string>& argv) {
+            return start_once(argv, options.settle_milliseconds);
+        });
+    Figures figures = window_figures(options, findings);
+    time_steps(options, step_starts, figures);
+    figures.add("machine", machine_line());
     figures.write(options.out_folder, std::string(kFile));
 }
 
