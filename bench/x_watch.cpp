@@ -34,7 +34,7 @@ XWatch::XWatch() {
         const char* display = std::getenv("DISPLAY");
         throw std::runtime_error(std::string("cannot connect to the X server at DISPLAY=") +
                                  (display != nullptr ? display : "(unset)") +
-                                 "; run under xvfb-run -a");
+                                 "; run it under scripts/under-xvfb.sh");
     }
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
     for (int skip = 0; skip < screen_number && screens.rem > 0; ++skip) xcb_screen_next(&screens);
