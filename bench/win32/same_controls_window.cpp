@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/clock.h"
 #include "bench/floor_layout.h"
 #include "toolkit/scaling.h"
 #include "win32/text.h"
@@ -128,22 +129,14 @@ void read_picture(std::span<const std::uint8_t> file) {
 
 class Steps {
 public:
-    void mark() {
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        marks_.push_back(now.QuadPart);
-    }
-    // The counter at the first mark, then each step's milliseconds, one a line.
+    void mark() { marks_.push_back(bench::monotonic_nanoseconds()); }
+    // The clock at the first mark, in nanoseconds, then each step's milliseconds, one a line.
     void write(const char* path) const {
-        LARGE_INTEGER frequency;
-        QueryPerformanceFrequency(&frequency);
         FILE* file = std::fopen(path, "w");
         if (file == nullptr) return;
         std::fprintf(file, "%lld\n", static_cast<long long>(marks_.front()));
         for (std::size_t i = 1; i < marks_.size(); ++i)
-            std::fprintf(file, "%.4f\n",
-                         static_cast<double>(marks_[i] - marks_[i - 1]) * 1000 /
-                             static_cast<double>(frequency.QuadPart));
+            std::fprintf(file, "%.4f\n", static_cast<double>(marks_[i] - marks_[i - 1]) / 1e6);
         std::fclose(file);
     }
 

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/clock.h"
 #include "bench/machine.h"
 #include "bench/report.h"
 #include "bench/window_rounds.h"
@@ -83,7 +84,7 @@ public:
         }
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        started_ = counter();
+        started_ = monotonic_nanoseconds();
         if (!::CreateProcessW(win32::to_wide(name_).c_str(), command_line.data(), nullptr, nullptr,
                               FALSE, 0, nullptr, nullptr, &startup, &process_)) {
             fail("cannot start " + name_);
@@ -105,21 +106,10 @@ public:
     HANDLE process() const { return process_.hProcess; }
     DWORD id() const { return process_.dwProcessId; }
     double milliseconds_since_start() const {
-        return static_cast<double>(counter() - started_) * 1000 / frequency();
+        return static_cast<double>(monotonic_nanoseconds() - started_) / 1e6;
     }
     bool ends_within(DWORD milliseconds) const {
         return ::WaitForSingleObject(process_.hProcess, milliseconds) == WAIT_OBJECT_0;
-    }
-
-    static std::int64_t counter() {
-        LARGE_INTEGER now;
-        ::QueryPerformanceCounter(&now);
-        return now.QuadPart;
-    }
-    static double frequency() {
-        LARGE_INTEGER hertz;
-        ::QueryPerformanceFrequency(&hertz);
-        return static_cast<double>(hertz.QuadPart);
     }
 
 private:
@@ -135,7 +125,7 @@ HWND shown_window_of(DWORD process_id) {
     return nullptr;
 }
 
-// One start; `started`, when given, receives the counter at CreateProcess.
+// One start; `started`, when given, receives the clock at CreateProcess.
 Start start_once(const std::vector<std::string>& argv, int settle_milliseconds,
                  std::int64_t* started = nullptr) {
     Child child(argv);
@@ -192,13 +182,12 @@ void time_steps(const WindowOptions& options, int starts, Figures& figures) {
         const Start start =
             start_once({options.floor, "--steps", file}, options.settle_milliseconds, &started);
         std::istringstream lines(read_file(file));
-        long long main_counter = 0;
+        long long main_began = 0;  // on the same clock
         std::array<double, 5> steps{};
-        lines >> main_counter;
+        lines >> main_began;
         for (double& milliseconds : steps) lines >> milliseconds;
         if (!lines) throw std::runtime_error("the floor wrote no steps into " + file);
-        figures.add("steps.until_main_ms",
-                    static_cast<double>(main_counter - started) * 1000 / Child::frequency());
+        figures.add("steps.until_main_ms", static_cast<double>(main_began - started) / 1e6);
         for (std::size_t i = 0; i < steps.size(); ++i)
             figures.add("steps." + std::to_string(i) + "_ms", steps[i]);
         figures.add("steps.startup_ms", start.startup_milliseconds);
