@@ -226,8 +226,14 @@ void run_benchmark(int argc, char** argv) {
         const ScratchFile file(options.folder + "/tarvesco-bench-1GiB.bin");
         say("\nWriting 1 GiB of random bytes to " + file.path() + " ...");
         write_random_file(file.path(), kRandomFileBytes);
-        time_bare_loop(file.path());  // into the page cache
-        const Residency before = page_cache_residency(file.path());
+        // Into the page cache; read again when the kernel has meanwhile let pages go, as it
+        // once did here right after a build.
+        Residency before;
+        for (int pass = 1; pass <= 3; ++pass) {
+            time_bare_loop(file.path());
+            before = page_cache_residency(file.path());
+            if (before.complete()) break;
+        }
         say("Page cache holds " + std::to_string(before.resident) + " of its " +
             std::to_string(before.pages) + " pages");
         if (!before.complete()) {
