@@ -274,6 +274,19 @@ inline int run_again_at_density(int pixels_per_inch) {
     return static_cast<int>(exit_code);
 }
 
+// What `window` shows once it has painted itself now: its client area's pixels, row by row.
+inline std::vector<COLORREF> painted_pixels(HWND window) {
+    toolkit::win32::paint_now(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    const HDC context = GetDC(window);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) pixels.push_back(GetPixel(context, x, y));
+    ReleaseDC(window, context);
+    return pixels;
+}
+
 // Records the text a control shows each time it paints itself, in UTF-8.
 class PaintRecorder {
 public:

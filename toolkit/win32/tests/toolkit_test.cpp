@@ -94,17 +94,6 @@ using testing_support::kOutside;
 using testing_support::kUpHalf;
 using testing_support::most_repeats;
 
-std::vector<COLORREF> grab(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    const HDC context = GetDC(window);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < client.bottom; ++y)
-        for (int x = 0; x < client.right; ++x) pixels.push_back(GetPixel(context, x, y));
-    ReleaseDC(window, context);
-    return pixels;
-}
-
 class ToolkitTest : public testing::Test {
 protected:
     TestForm form;
@@ -398,11 +387,9 @@ TEST_F(ShownToolkitTest, FocusedButtonLooksDifferent) {
     const HWND button = handle_of(form.button);
     EXPECT_EQ(SendMessageW(button, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS, 0);
     SetFocus(handle_of(form.field));
-    toolkit::win32::paint_now(button);
-    const std::vector<COLORREF> unfocused = grab(button);
+    const std::vector<COLORREF> unfocused = testing_support::painted_pixels(button);
     SetFocus(button);
-    toolkit::win32::paint_now(button);
-    const std::vector<COLORREF> focused = grab(button);
+    const std::vector<COLORREF> focused = testing_support::painted_pixels(button);
     ASSERT_EQ(unfocused.size(), focused.size());
     int different = 0;
     for (std::size_t i = 0; i < focused.size(); ++i)

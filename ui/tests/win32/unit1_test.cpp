@@ -397,25 +397,14 @@ TEST(Layout, PictureAtItsOwnSizeClipped) {
 TEST(Layout, FocusedButtonLooksDifferent) {
     ui::TForm1 form;
     show_and_activate(form);
-    const auto grab = [](HWND button) {
-        toolkit::win32::paint_now(button);
-        RECT client{};
-        GetClientRect(button, &client);
-        const HDC context = GetDC(button);
-        std::vector<COLORREF> pixels;
-        for (int y = 0; y < client.bottom; ++y)
-            for (int x = 0; x < client.right; ++x) pixels.push_back(GetPixel(context, x, y));
-        ReleaseDC(button, context);
-        return pixels;
-    };
     for (const toolkit::TButton* button : {form.Button1, form.Button2, form.Button3}) {
         const HWND handle = handle_of(button);
         EXPECT_EQ(SendMessageW(handle, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS, 0);
         SetFocus(handle_of(form.Edit1));
-        const std::vector<COLORREF> unfocused = grab(handle);
+        const std::vector<COLORREF> unfocused = testing_support::painted_pixels(handle);
         SetFocus(handle);
         ASSERT_EQ(GetFocus(), handle);
-        const std::vector<COLORREF> focused = grab(handle);
+        const std::vector<COLORREF> focused = testing_support::painted_pixels(handle);
         int different = 0;
         for (std::size_t i = 0; i < focused.size(); ++i)
             if (focused[i] != unfocused[i]) ++different;
