@@ -112,7 +112,9 @@ DISPLAY_PID=
 display_start() {
     local number_file waited=0
     number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "$DISPLAY_SCREEN" -nolisten tcp 3>"$number_file" \
+    # -noreset: by default the server resets whenever its last client leaves (AT-SPI's launcher
+    # may be the first to come and go), and a client connecting during the reset can be refused.
+    Xvfb -displayfd 3 -screen 0 "$DISPLAY_SCREEN" -nolisten tcp -noreset 3>"$number_file" \
         >/dev/null 2>&1 &
     DISPLAY_PID=$!
     while [ ! -s "$number_file" ] && kill -0 "$DISPLAY_PID" 2>/dev/null && [ $waited -lt 100 ]; do
