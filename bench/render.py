@@ -103,10 +103,6 @@ def fixed(value, decimals):
     return f"{value:.{decimals}f}"
 
 
-def signed_percent(fraction):
-    return f"{fraction * 100:+.3f} %"
-
-
 def spread(values, decimals):
     """The median (lowest to highest)."""
     lowest, highest = fixed(min(values), decimals), fixed(max(values), decimals)
@@ -114,23 +110,22 @@ def spread(values, decimals):
 
 
 def median_and_worst(differences):
-    middle, furthest = signed_percent(median(differences)), signed_percent(worst(differences))
-    return f"median {middle}, worst {furthest}"
+    return f"median {median(differences) * 100:+.3f} %, worst {worst(differences) * 100:+.3f} %"
+
+
+def mib(kib_values):
+    return [kib / 1024 for kib in kib_values]
 
 
 def row(*cells):
     return "| " + " | ".join(cells) + " |\n"
 
 
-FIGURES_HEADER = "| Figure | Measured | Target | Verdict |\n|---|--:|---|---|\n"
+FIGURES_HEADER = "\n| Figure | Measured | Target | Verdict |\n|---|--:|---|---|\n"
 
 
 def machine(figures):
     return f"\nMachine: {figures['machine']}.\n"
-
-
-def mib(kib_values):
-    return [kib / 1024 for kib in kib_values]
 
 
 READ_CONTENDERS = (
@@ -143,8 +138,7 @@ READ_CONTENDERS = (
 
 
 def read_section(figures):
-    """The read benchmark on Linux."""
-    verdicts = read_verdicts(figures)
+    """The read benchmark on Linux, with the plot drawn from plot_data()."""
     text = (
         "Reading a 1 GiB file from the page cache in 6144-byte records, "
         f"{len(figures['to_loop.run'])} rounds; each contender's ratio is taken against a run of "
@@ -154,83 +148,157 @@ def read_section(figures):
     for key, name in READ_CONTENDERS:
         rate = fixed(median(figures[f"rate.{key}"]) / MIB, 0)
         text += row(name, rate, spread(figures[f"to_loop.{key}"], 3))
+    verdicts = read_verdicts(figures)
     limit_ms = figures["deadline.limit_s"][0] * 1000
     elapsed = [reported / limit_ms for reported in figures["deadline.reported_ms"]]
     crossing = spread(figures["deadline.crossing_read_us"], 1)
     record = fixed(median(figures["deadline.record_us"]), 2)
     differences = figures["honesty.difference"]
     short_runs = fixed(median(figures["run_seconds"]), 2)
-    rows = [
-        ("Run's rate / read(2) loop's", spread(figures["to_loop.run"], 3), "≥ 0.97",
-         verdicts["run_to_loop"]),
-        ("Run's rate / the clock-testing loop's", spread(figures["run_to_clock_loop"], 3),
-         "(what the run adds to its clock test)", ""),
-        ("Run's rate / dd's", spread(figures["run_to_dd"], 3), "≥ 1", verdicts["run_to_dd"]),
-        ("Run's rate / fio's", spread(figures["run_to_fio"], 3), "≥ 1", verdicts["run_to_fio"]),
-        (f"Deadline, limit 1 s: reported elapsed / limit, {len(elapsed)} rounds",
-         spread(elapsed, 4),
-         "within 1 ms (a step of the clock) + the read under way at the deadline",
-         verdicts["deadline"]),
-        ("Deadline: overshoot past it, µs", spread(figures["deadline.overshoot_us"], 1),
-         f"(read under way: {crossing} µs; a record: {record} µs)", ""),
-        (f"Honesty, limit 2 s: reported rate / measured outside − 1, {len(differences)} rounds",
-         median_and_worst(differences), "within ±1 %", verdicts["honesty"]),
-        (f"Honesty of the {short_runs} s runs above (millisecond clock)",
-         median_and_worst(figures["short_run_honesty"]), "(no target under 1 s)", ""),
-    ]
-    return text + "\n" + FIGURES_HEADER + "".join(row(*cells) for cells in rows) + machine(figures)
+    text += FIGURES_HEADER + (
+        f"| Run's rate / read(2) loop's | {spread(figures['to_loop.run'], 3)} | ≥ 0.97 "
+        f"| {verdicts['run_to_loop']} |\n"
+        f"| Run's rate / the clock-testing loop's | {spread(figures['run_to_clock_loop'], 3)} "
+        "| (what the run adds to its clock test) |  |\n"
+        f"| Run's rate / dd's | {spread(figures['run_to_dd'], 3)} | ≥ 1 "
+        f"| {verdicts['run_to_dd']} |\n"
+        f"| Run's rate / fio's | {spread(figures['run_to_fio'], 3)} | ≥ 1 "
+        f"| {verdicts['run_to_fio']} |\n"
+        f"| Deadline, limit 1 s: reported elapsed / limit, {len(elapsed)} rounds "
+        f"| {spread(elapsed, 4)} "
+        "| within 1 ms (a step of the clock) + the read under way at the deadline "
+        f"| {verdicts['deadline']} |\n"
+        f"| Deadline: overshoot past it, µs | {spread(figures['deadline.overshoot_us'], 1)} "
+        f"| (read under way: {crossing} µs; a record: {record} µs) |  |\n"
+        f"| Honesty, limit 2 s: reported rate / measured outside − 1, {len(differences)} rounds "
+        f"| {median_and_worst(differences)} | within ±1 % | {verdicts['honesty']} |\n"
+        f"| Honesty of the {short_runs} s runs above (millisecond clock) "
+        f"| {median_and_worst(figures['short_run_honesty'])} | (no target under 1 s) |  |\n"
+    )
+    text += machine(figures)
+    return text + (
+        "\n![The rate of each contender against the bare read(2) loop run beside it: "
+        "median, range and every round](../bench-read.png)\n"
+    )
 
 
 def windows_read_section(figures):
+    """The read benchmark on Windows."""
     rounds = len(figures["run_to_loop"])
     record = int(figures["record_bytes"][0])
     loop_rates = figures["loop_rate"]
-    rows = [
-        (f"Run's rate / `ReadFile` loop's, {rounds} rounds", spread(figures["run_to_loop"], 3),
-         "≥ 0.97", windows_read_verdicts(figures)["run_to_loop"]),
-        ("`ReadFile` loop's rate, MiB/s", spread([rate / MIB for rate in loop_rates], 0), "", ""),
-        ("A record read by the loop, ns", fixed(1e9 * record / median(loop_rates), 0), "", ""),
-        ("The run's precise clock reading (performance counter), ns",
-         fixed(figures["precise_clock_ns"][0], 1), "(the start and end of the measured time)", ""),
-        ("The run's coarse clock reading, ns", fixed(figures["coarse_clock_ns"][0], 1),
-         "(before each record)", ""),
-        ("`GetTickCount64`, ns", fixed(figures["tick_count_ns"][0], 1),
-         "(what the coarse reading asks)", ""),
-    ]
-    return (
+    verdicts = windows_read_verdicts(figures)
+    text = (
         f"Reading a {int(figures['mebibytes'][0])} MiB file from the cache in {record}-byte "
         f"records, {rounds} rounds: in each, the read-speed test and a bare loop of `ReadFile` "
         "calls read the whole file one after the other, taking turns at going first, each timed "
         "around its opening, reading and closing; the ratio of their rates is taken within the "
-        "round, then the median (and range) over the rounds.\n\n"
-        + FIGURES_HEADER + "".join(row(*cells) for cells in rows) + machine(figures)
+        "round, then the median (and range) over the rounds.\n"
     )
+    text += FIGURES_HEADER + (
+        f"| Run's rate / `ReadFile` loop's, {rounds} rounds | {spread(figures['run_to_loop'], 3)} "
+        f"| ≥ 0.97 | {verdicts['run_to_loop']} |\n"
+        f"| `ReadFile` loop's rate, MiB/s | {spread([rate / MIB for rate in loop_rates], 0)} "
+        "|  |  |\n"
+        f"| A record read by the loop, ns | {fixed(1e9 * record / median(loop_rates), 0)} |  |  |\n"
+        "| The run's precise clock reading (performance counter), ns "
+        f"| {fixed(figures['precise_clock_ns'][0], 1)} "
+        "| (the start and end of the measured time) |  |\n"
+        f"| The run's coarse clock reading, ns | {fixed(figures['coarse_clock_ns'][0], 1)} "
+        "| (before each record) |  |\n"
+        f"| `GetTickCount64`, ns | {fixed(figures['tick_count_ns'][0], 1)} "
+        "| (what the coarse reading asks) |  |\n"
+    )
+    return text + machine(figures)
+
+
+def window_section(figures, system):
+    """The window benchmark: each program's own figures, then their ratios within the rounds."""
+    settle = int(figures["settle_ms"][0])
+    size = f"{int(figures['width'][0])}×{int(figures['height'][0])}"
+    linux = system == "linux"
+    how = "" if linux else " by `CreateProcess`"
+    text = (
+        f"Each program started {len(figures['program.startup_ms'])} times{how}, the four taking "
+        "turns at going first; each ratio is taken within a round, then the median (and range) "
+        "over the rounds. Start-up: from just before "
+    )
+    if linux:
+        text += (
+            "`exec` until the X server reports the top-level window mapped. Peak memory: the "
+            f"process's `ru_maxrss`, after its window has been up for {settle} ms and was closed "
+            "through the window system. The minimal window is an empty `QWidget` with the "
+            f"program's window flags, at the program's window size ({size}); the second one also "
+            "shows one line of text in the default font. The floor "
+            "(`bench/same_widgets_window.cpp`) builds the program's own widgets from its stored "
+            "layout, with the same fonts and picture, at the same size, and runs no logic.\n\n"
+            f"| Program | Start-up (ms) | Peak resident memory (MiB) | Resident after {settle} ms: "
+            "anonymous / file / shared (MiB) | CPU time, whole life (ms) |\n|---|--:|--:|--:|--:|\n"
+        )
+        program, toolkit, controls = "tarvesco", "Qt Widgets", "widgets"
+        memory = "Peak resident memory"
+    else:
+        text += (
+            "`CreateProcess` until the process's top-level window is visible, looked for every "
+            "millisecond. Memory: the process's working set as `GetProcessMemoryInfo` tells it, "
+            f"after its window has been up for {settle} ms; then it is closed with `WM_CLOSE`. "
+            "The minimal window is a bare Win32 window with the program's border, at the "
+            f"program's window size ({size}, outer), built with the same toolchain and flags; the "
+            "second one also shows one line of text in the system's message font. The floor "
+            "(`bench/win32/same_controls_window.cpp`) builds the program's own controls from its "
+            "stored layout, through the same manifest (common controls 6), with the same fonts "
+            "and picture, and runs no logic. The program is measured as its packages carry it, "
+            "taken out of its zip; the minimal windows and the floor are stripped as the "
+            "packaging strips it.\n\n"
+            # No CPU time: Wine's GetProcessTimes of another process gave more than its whole life.
+            f"| Program | Start-up (ms) | Peak working set (MiB) | Working set after {settle} ms "
+            "(MiB) |\n|---|--:|--:|--:|\n"
+        )
+        program, toolkit, controls = "tarvesco.exe", "Win32", "controls"
+        memory = "Peak working set"
+    names = (
+        program,
+        f"empty minimal {toolkit} window",
+        "minimal window + one line of text",
+        f"the same {controls}, no logic",
+    )
+    for key, name in zip(CONTENDERS, names):
+        startup = spread(figures[f"{key}.startup_ms"], 1)
+        peak = spread(mib(figures[f"{key}.peak_kib"]), 1)
+        if linux:
+            parts = ("anonymous", "file", "shared")
+            resident = " / ".join(fixed(median(mib(figures[f"{key}.{p}_kib"])), 1) for p in parts)
+            text += row(name, startup, peak, resident, fixed(median(figures[f"{key}.cpu_ms"]), 0))
+        else:
+            working_set = fixed(median(mib(figures[f"{key}.working_set_kib"])), 1)
+            text += row(name, startup, peak, working_set)
+    text += window_ratio_rows(figures, memory, f"the same-{controls} window")
+    if "steps.startup_ms" in figures:
+        text += step_rows(figures)
+    return text + machine(figures)
 
 
 def window_ratio_rows(figures, memory, floor):
     """The program against each yardstick, and what text and the floor cost the minimal window."""
     verdicts = window_verdicts(figures)
-    lower = memory[0].lower() + memory[1:]
-    floor_name = floor[0].upper() + floor[1:]
     text_window = "minimal window with one line of text"
     # The program shows text, and the first text any program measures sets up the font system:
-    # the window that pays for that too is the fair yardstick. Each pair: measured, yardstick,
-    # the rows' labels for start-up and for memory, and the target.
+    # the window that pays for that too is the fair yardstick. Each pair: the measured window and
+    # its name in the rows, the yardstick and its name, and the target.
     pairs = (
-        ("program", "text", f"Start-up time / {text_window}'s", f"{memory} / {text_window}'s",
-         TO_TEXT_TARGET),
-        ("program", "floor", f"Start-up time / {floor}'s", f"{memory} / {floor}'s",
-         TO_FLOOR_TARGET),
-        ("program", "minimal", "Start-up time / empty minimal window's",
-         f"{memory} / empty minimal window's", None),
-        ("text", "minimal", "Minimal window with one line of text / minimal window: start-up time",
-         f"Minimal window with one line of text / minimal window: {lower}", None),
-        ("floor", "text", f"{floor_name} / {text_window}: start-up time",
-         f"{floor_name} / {text_window}: {lower}", None),
+        ("program", "", "text", text_window, TO_TEXT_TARGET),
+        ("program", "", "floor", floor, TO_FLOOR_TARGET),
+        ("program", "", "minimal", "empty minimal window", None),
+        ("text", "Minimal window with one line of text", "minimal", "minimal window", None),
+        ("floor", floor[0].upper() + floor[1:], "text", text_window, None),
     )
-    text = "\n" + FIGURES_HEADER
-    for measured, yardstick, startup, peak, target in pairs:
-        for figure, label in (("startup_ms", startup), ("peak_kib", peak)):
+    text = FIGURES_HEADER
+    for measured, measured_name, yardstick, yardstick_name, target in pairs:
+        for figure, what in (("startup_ms", "Start-up time"), ("peak_kib", memory)):
+            if measured == "program":
+                label = f"{what} / {yardstick_name}'s"
+            else:
+                label = f"{measured_name} / {yardstick_name}: {what.lower()}"
             values = spread(ratios(figures, measured, yardstick, figure), 3)
             if target is None:
                 text += row(label, values, "", "")
@@ -238,43 +306,6 @@ def window_ratio_rows(figures, memory, floor):
                 judged = verdicts[f"{figure}/{yardstick}"]
                 text += row(label, values, f"≤ {fixed(target, 1)}", judged)
     return text
-
-
-def linux_window_section(figures):
-    settle = int(figures["settle_ms"][0])
-    size = f"{int(figures['width'][0])}×{int(figures['height'][0])}"
-    text = (
-        f"Each program started {len(figures['program.startup_ms'])} times, the four taking turns "
-        "at going first; each ratio is taken within a round, then the median (and range) over the "
-        "rounds. Start-up: from just before `exec` until the X server reports the top-level "
-        "window mapped. Peak memory: the process's `ru_maxrss`, after its window has been up for "
-        f"{settle} ms and was closed through the window system. The minimal window is an empty "
-        f"`QWidget` with the program's window flags, at the program's window size ({size}); the "
-        "second one also shows one line of text in the default font. The floor "
-        "(`bench/same_widgets_window.cpp`) builds the program's own widgets from its stored "
-        "layout, with the same fonts and picture, at the same size, and runs no logic.\n\n| "
-        f"Program | Start-up (ms) | Peak resident memory (MiB) | Resident after {settle} ms: "
-        "anonymous / file / shared (MiB) | CPU time, whole life (ms) |\n|---|--:|--:|--:|--:|\n"
-    )
-    names = ("tarvesco", "empty minimal Qt Widgets window", "minimal window + one line of text",
-             "the same widgets, no logic")
-    for key, name in zip(CONTENDERS, names):
-        parts = ("anonymous", "file", "shared")
-        resident = " / ".join(fixed(median(mib(figures[f"{key}.{p}_kib"])), 1) for p in parts)
-        text += row(name, spread(figures[f"{key}.startup_ms"], 1),
-                    spread(mib(figures[f"{key}.peak_kib"]), 1), resident,
-                    fixed(median(figures[f"{key}.cpu_ms"]), 0))
-    text += window_ratio_rows(figures, "Peak resident memory", "the same-widgets window")
-    return text + machine(figures)
-
-
-START_STEPS = (
-    "common controls (`InitCommonControlsEx`)",
-    "fonts: the scale measured, each control's made",
-    "picture read from its BMP",
-    "window and controls created",
-    "shown and first painted",
-)
 
 
 def step_rows(figures):
@@ -286,45 +317,18 @@ def step_rows(figures):
         f"share of the median start-up {fixed(startup, 1)} ms (from `CreateProcess` until the "
         "window was found visible).\n\n| Step | Time (ms) | Share of start-up |\n|---|--:|--:|\n"
     )
-    steps = [("process started and loaded, until `main`", "steps.until_main_ms")]
-    steps += [(name, f"steps.{index}_ms") for index, name in enumerate(START_STEPS)]
-    for name, key in steps:
+    steps = (
+        ("steps.until_main_ms", "process started and loaded, until `main`"),
+        ("steps.0_ms", "common controls (`InitCommonControlsEx`)"),
+        ("steps.1_ms", "fonts: the scale measured, each control's made"),
+        ("steps.2_ms", "picture read from its BMP"),
+        ("steps.3_ms", "window and controls created"),
+        ("steps.4_ms", "shown and first painted"),
+    )
+    for key, name in steps:
         step = median(figures[key])
         text += row(name, fixed(step, 2), f"{fixed(step / startup * 100, 0)} %")
     return text
-
-
-def windows_window_section(figures):
-    settle = int(figures["settle_ms"][0])
-    size = f"{int(figures['width'][0])}×{int(figures['height'][0])}"
-    text = (
-        f"Each program started {len(figures['program.startup_ms'])} times by `CreateProcess`, the "
-        "four taking turns at going first; each ratio is taken within a round, then the median "
-        "(and range) over the rounds. Start-up: from just before `CreateProcess` until the "
-        "process's top-level window is visible, looked for every millisecond. Memory: the "
-        "process's working set as `GetProcessMemoryInfo` tells it, after its window has been up "
-        f"for {settle} ms; then it is closed with `WM_CLOSE`. The minimal window is a bare Win32 "
-        f"window with the program's border, at the program's window size ({size}, outer), built "
-        "with the same toolchain and flags; the second one also shows one line of text in the "
-        "system's message font. The floor (`bench/win32/same_controls_window.cpp`) builds the "
-        "program's own controls from its stored layout, through the same manifest (common "
-        "controls 6), with the same fonts and picture, and runs no logic. The program is measured "
-        "as its packages carry it, taken out of its zip; the minimal windows and the floor are "
-        "stripped as the packaging strips it.\n\n"
-        # No CPU time: Wine's GetProcessTimes of another process gave more than its whole life.
-        f"| Program | Start-up (ms) | Peak working set (MiB) | Working set after {settle} ms (MiB) "
-        "|\n|---|--:|--:|--:|\n"
-    )
-    names = ("tarvesco.exe", "empty minimal Win32 window", "minimal window + one line of text",
-             "the same controls, no logic")
-    for key, name in zip(CONTENDERS, names):
-        text += row(name, spread(figures[f"{key}.startup_ms"], 1),
-                    spread(mib(figures[f"{key}.peak_kib"]), 1),
-                    fixed(median(mib(figures[f"{key}.working_set_kib"])), 1))
-    text += window_ratio_rows(figures, "Peak working set", "the same-controls window")
-    if "steps.startup_ms" in figures:
-        text += step_rows(figures)
-    return text + machine(figures)
 
 
 def plot_data(figures):
@@ -345,12 +349,8 @@ def plot_data(figures):
 
 # --- Pages -----------------------------------------------------------------------------
 
-# Split, so that the licence tool reads these tags in the pages, not in this file.
-GENERATED = (
-    "<!-- SPDX-" "FileCopyrightText: 2026 The Tarvesco developers -->\n"
-    "<!-- SPDX-" "License-Identifier: MIT -->\n\n"
-    "<!-- Written by bench/render.py from the figures beside it ({}); edits here are lost. -->\n\n"
-)
+# Split off, so that the licence tool reads the pages' tags in the pages, not in this file.
+SPDX = "SPDX-"
 
 PAGES = {
     "linux": "Benchmarks on Linux",
@@ -361,52 +361,49 @@ PAGES = {
 
 def page(system, window, read):
     """A whole page from a system's window and read figures (either may be None)."""
-    kinds = (("window", window), ("read", read))
-    sources = [f"{system}-{kind}.tsv" for kind, figures in kinds if figures]
-    text = GENERATED.format(", ".join(sources)) + f"# {PAGES[system]}\n"
+    sources = [
+        f"{system}-{kind}.tsv" for kind, found in (("window", window), ("read", read)) if found
+    ]
+    text = (
+        f"<!-- {SPDX}FileCopyrightText: 2026 The Tarvesco developers -->\n"
+        f"<!-- {SPDX}License-Identifier: MIT -->\n\n"
+        f"<!-- Written by bench/render.py from the figures beside it ({', '.join(sources)}); "
+        f"edits here are lost. -->\n\n# {PAGES[system]}\n"
+    )
     if window:
-        section = linux_window_section if system == "linux" else windows_window_section
-        text += "\n## The window\n\n" + section(window)
+        text += "\n## The window\n\n" + window_section(window, system)
     if read:
-        text += "\n## The read-speed test\n\n"
-        if system == "linux":
-            text += read_section(read)
-            text += (
-                "\n![The rate of each contender against the bare read(2) loop run beside it: "
-                "median, range and every round](../bench-read.png)\n"
-            )
-        else:
-            text += windows_read_section(read)
+        section = read_section if system == "linux" else windows_read_section
+        text += "\n## The read-speed test\n\n" + section(read)
     return text
 
 
+def load(path):
+    """The figures in the file at `path`, or None when there is none."""
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as file:
+        try:
+            return parse(file.read())
+        except ValueError as error:
+            raise ValueError(f"{path}: {error}") from None
+
+
 def render(folder, systems=tuple(PAGES)):
-    """Writes the pages of `systems` whose figures are in `folder`; returns their paths."""
-
-    def figures(name):
-        path = os.path.join(folder, name)
-        if not os.path.exists(path):
-            return None
-        with open(path, encoding="utf-8") as file:
-            try:
-                return parse(file.read())
-            except ValueError as error:
-                raise ValueError(f"{path}: {error}") from None
-
-    written = []
+    """Writes the pages of `systems` whose figures are in `folder`; returns each path with its
+    text. Nothing is written unless every page could be made."""
+    outputs = {}
     for system in systems:
-        window, read = figures(f"{system}-window.tsv"), figures(f"{system}-read.tsv")
-        if not window and not read:
-            continue
-        outputs = {f"{system}.md": page(system, window, read)}
+        window = load(os.path.join(folder, f"{system}-window.tsv"))
+        read = load(os.path.join(folder, f"{system}-read.tsv"))
+        if window or read:
+            outputs[os.path.join(folder, f"{system}.md")] = page(system, window, read)
         if system == "linux" and read:
-            outputs["linux-read-plot.tsv"] = plot_data(read)
-        for name, text in outputs.items():
-            path = os.path.join(folder, name)
-            with open(path, "w", encoding="utf-8", newline="\n") as file:
-                file.write(text)
-            written.append(path)
-    return written
+            outputs[os.path.join(folder, "linux-read-plot.tsv")] = plot_data(read)
+    for path, text in outputs.items():
+        with open(path, "w", encoding="utf-8", newline="\n") as file:
+            file.write(text)
+    return outputs
 
 
 def main(argv):
@@ -418,10 +415,9 @@ def main(argv):
     except (KeyError, ValueError, IndexError, ZeroDivisionError) as error:
         print(f"error: figures incomplete or wrong: {error!r}", file=sys.stderr)
         return 1
-    for path in written:
+    for path, text in written.items():
         if path.endswith(".md"):
-            with open(path, encoding="utf-8") as file:
-                print(file.read())
+            print(text)
     print("Written: " + ", ".join(written) if written else f"No figures in {argv[1]}")
     return 0
 

@@ -200,14 +200,27 @@ class PageTest(unittest.TestCase):
         self.assertIn("2\t0.9600\n2\t0.9800\n2\t1.0000\n", plot)
 
     def test_incomplete_figures_stop_the_renderer_with_a_message(self):
-        with tempfile.TemporaryDirectory() as folder:
-            figures = read_figures()
-            del figures["run_to_dd"]
-            self.write(folder, "linux-read.tsv", figures)
-            with contextlib.redirect_stderr(io.StringIO()) as errors:
-                self.assertEqual(render.main(["render.py", folder]), 1)
-            self.assertIn("run_to_dd", errors.getvalue())
-            self.assertEqual(os.listdir(folder), ["linux-read.tsv"])
+        incomplete = read_figures()
+        del incomplete["run_to_dd"]
+        cases = [
+            ({"linux-read.tsv": incomplete}, "run_to_dd"),
+            # The complete figures of one system are not written either when another's are not.
+            (
+                {
+                    "linux-window.tsv": window_figures(),
+                    "windows-x86-read.tsv": {"run_to_loop": [1]},
+                },
+                "record_bytes",
+            ),
+        ]
+        for files, missing in cases:
+            with self.subTest(missing), tempfile.TemporaryDirectory() as folder:
+                for name, figures in files.items():
+                    self.write(folder, name, figures)
+                with contextlib.redirect_stderr(io.StringIO()) as errors:
+                    self.assertEqual(render.main(["render.py", folder]), 1)
+                self.assertIn(missing, errors.getvalue())
+                self.assertEqual(sorted(os.listdir(folder)), sorted(files))
 
 
 if __name__ == "__main__":
