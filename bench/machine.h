@@ -22,6 +22,9 @@ std::string describe_host();
 // On Linux, the kernel's clock source: "tsc", "kvm-clock", ...
 std::string clock_source();
 
+// On Linux, the kind of file system that holds `path`: "ext4", "tmpfs", ...
+std::string file_system_of(const std::string& path);
+
 // On Linux, the first line of `program --version`, or "not found".
 std::string version_of(const std::string& program);
 

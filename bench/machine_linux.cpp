@@ -49,6 +49,10 @@ std::string version_of(const std::string& program) {
     }
 }
 
+std::string file_system_of(const std::string& path) {
+    return first_line(output_of({"findmnt", "--noheadings", "--output=FSTYPE", "--target", path}));
+}
+
 std::string describe_host() {
     const double memory_gib = static_cast<double>(::sysconf(_SC_PHYS_PAGES)) *
                               static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024 * 1024);

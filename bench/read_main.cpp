@@ -5,23 +5,33 @@
 // fio, how closely it keeps its deadline, and how honest its figure is. Every comparison is
 // made side by side, round by round, in one run: on a shared machine absolute times swing
 // far more than ratios.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "bench/contenders.h"
+#include "bench/clock.h"
 #include "bench/machine.h"
 #include "bench/observed_platform.h"
+#include "bench/process.h"
 #include "bench/report.h"
 #include "bench/scratch_files.h"
+#include "bench/tool_output.h"
 #include "speedtest/platform.h"
+#include "speedtest/posix/posix_platform.h"
 
 namespace bench {
 namespace {
@@ -78,6 +88,118 @@ double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// --- The contenders ----------------------------------------------------------------------
+
+// The rchar count, and how many bytes reading it took (the kernel adds those afterwards).
+std::int64_t read_rchar(std::int64_t& bytes_of_this_read) {
+    const int file = ::open("/proc/self/io", O_RDONLY | O_CLOEXEC);
+    if (file < 0) throw std::runtime_error(std::string("/proc/self/io: ") + std::strerror(errno));
+    char text[512];
+    const ssize_t got = ::read(file, text, sizeof text - 1);
+    ::close(file);
+    if (got <= 0) throw std::runtime_error("/proc/self/io: nothing to read");
+    bytes_of_this_read = got;
+    const std::string_view content(text, static_cast<std::size_t>(got));
+    constexpr std::string_view kKey = "rchar: ";
+    if (!content.starts_with(kKey)) throw std::runtime_error("/proc/self/io: no rchar");
+    std::int64_t value = 0;
+    for (std::size_t at = kKey.size(); at < content.size() && content[at] != '\n'; ++at) {
+        value = value * 10 + (content[at] - '0');
+    }
+    return value;
+}
+
+// Bytes this process has read, by the kernel's count: a count of the run's reads that does not
+// depend on the run.
+class KernelReadCount {
+public:
+    KernelReadCount() {
+        std::int64_t bytes_of_this_read = 0;
+        base_ = read_rchar(bytes_of_this_read);
+        base_ += bytes_of_this_read;
+    }
+    std::int64_t bytes_since() const {
+        std::int64_t ignored = 0;
+        return read_rchar(ignored) - base_;
+    }
+
+private:
+    std::int64_t base_ = 0;
+};
+
+// Whole records of the file by read(2), timed around opening, reading and closing;
+// `before_each` runs before every record and may end the loop by returning false.
+template <typename BeforeEach>
+Timing time_loop(const std::string& path, BeforeEach before_each) {
+    alignas(64) static std::byte buffer[speedtest::kRecordSize];
+    const auto begin = monotonic_nanoseconds();
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (file < 0 || ::fstat(file, &status) != 0) {
+        const std::string reason = std::strerror(errno);
+        if (file >= 0) ::close(file);
+        throw std::runtime_error("cannot open " + path + ": " + reason);
+    }
+    const std::int64_t records = status.st_size / static_cast<std::int64_t>(sizeof buffer);
+    std::int64_t record = 0;
+    for (; record < records && before_each(); ++record) {
+        if (::read(file, buffer, sizeof buffer) != static_cast<ssize_t>(sizeof buffer)) {
+            ::close(file);
+            throw std::runtime_error("short read from " + path);
+        }
+    }
+    ::close(file);
+    const auto end = monotonic_nanoseconds();
+    return {record * static_cast<std::int64_t>(sizeof buffer), seconds_between(begin, end)};
+}
+
+// One read-speed test through the real POSIX seam, with what it reported.
+struct RunTiming {
+    Timing outside;  // the kernel's count of bytes; the monotonic clock around the whole call
+    ResultLine reported;
+};
+
+RunTiming time_speedtest_run(const std::string& path, std::int32_t limite) {
+    QuietStatusLine status;
+    const KernelReadCount count;
+    const auto begin = monotonic_nanoseconds();
+    speedtest::run(path, limite, status);
+    const auto end = monotonic_nanoseconds();
+    RunTiming timing;
+    timing.outside = {count.bytes_since(), seconds_between(begin, end)};
+    timing.reported = parse_result_line(status.text());
+    return timing;
+}
+
+// The limit for the record size: read(2) of whole records in a loop, no clock, no checks beyond
+// the length; timed like the run, around opening, reading and closing.
+Timing time_bare_loop(const std::string& path) {
+    return time_loop(path, [] { return true; });
+}
+
+// The same loop testing the clock the run tests before each record against a far deadline: the
+// least that any run which tests the clock before every record can cost.
+Timing time_clock_loop(const std::string& path) {
+    constexpr std::int64_t kFarDeadline = std::numeric_limits<std::int64_t>::max();
+    speedtest::PosixPlatform clock;  // the clock the run's loop tests, called as directly
+    return time_loop(path, [&clock] { return clock.coarse_milliseconds() < kFarDeadline; });
+}
+
+// dd bs=6144 to /dev/null, by its own clock.
+Timing time_dd(const std::string& path) {
+    return parse_dd_report(output_of(
+        {"dd", "if=" + path, "of=/dev/null", "bs=" + std::to_string(speedtest::kRecordSize)}));
+}
+
+// fio, sequential psync reads of 6144 bytes from the cache, by its own clock. fio gives its time
+// in whole milliseconds, so it reads the file `passes` times to keep that step small.
+Timing time_fio(const std::string& path, int passes) {
+    return parse_fio_terse(output_of(
+        {"fio", "--name=read", "--filename=" + path, "--rw=read",
+         "--bs=" + std::to_string(speedtest::kRecordSize), "--ioengine=psync", "--invalidate=0",
+         "--loops=" + std::to_string(passes), "--output-format=terse", "--terse-version=3"}));
 }
 
 // The run over the whole file, checked against the kernel's count of what it read.
@@ -213,11 +335,13 @@ void run_benchmark(int argc, char** argv) {
     const Options options = parse_command_line(argc, argv);
     ::setenv("LC_ALL", "C", 1);  // dd's and fio's reports in the form the parsers read
     clean_up_on_stopping_signals();
-    const std::string file_system = file_system_name(options.folder);
+    const std::string file_system = file_system_of(options.folder);
     say("Read benchmark on " + describe_host() + "; files in " + options.folder + " (" +
         file_system + ")");
 
-    if (free_bytes(options.folder) < kRandomFileBytes + (std::int64_t{256} << 20)) {
+    const auto free_bytes =
+        static_cast<std::int64_t>(std::filesystem::space(options.folder).available);
+    if (free_bytes < kRandomFileBytes + (std::int64_t{256} << 20)) {
         throw std::runtime_error("less than 1.25 GiB free in " + options.folder);
     }
 
@@ -254,7 +378,7 @@ void run_benchmark(int argc, char** argv) {
         write_sparse_file(sparse.path(), kSparseFileBytes);
         say("\nDeadline: limit " + std::to_string(kDeadlineLimit) + " s on a " +
             std::to_string(kSparseFileBytes >> 30) + " GiB sparse file in " +
-            options.sparse_folder + " (" + file_system_name(options.sparse_folder) + "):");
+            options.sparse_folder + " (" + file_system_of(options.sparse_folder) + "):");
         measure_deadline(sparse.path(), options.deadline_rounds, figures);
         say("\nHonesty: limit " + std::to_string(kHonestyLimit) +
             " s on the sparse file, the reported rate against the kernel's byte count over "

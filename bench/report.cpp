@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <stdexcept>
 
 namespace bench {
@@ -31,13 +30,6 @@ std::string signed_percent(double fraction) {
 
 void say(const std::string& line) { std::cout << line << std::endl; }
 
-// In binary mode, so that a page read and written on Windows keeps its line ends.
-std::string read_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read " + path);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 void Figures::add(std::string_view name, double value) {
     char field[32];
     std::snprintf(field, sizeof field, "\t%.9g", value);
@@ -48,10 +40,6 @@ void Figures::add(std::string_view name, double value) {
     } else {
         lines_.emplace_back(name, field);
     }
-}
-
-void Figures::add(std::string_view name, const std::vector<double>& values) {
-    for (const double value : values) add(name, value);
 }
 
 void Figures::add(std::string_view name, const std::string& text) {

@@ -22,8 +22,6 @@ std::string signed_percent(double fraction);
 // One line of the console report, written as it comes: a benchmark takes minutes.
 void say(const std::string& line);
 
-std::string read_file(const std::string& path);
-
 // An option "--NAME VALUE" and where its value goes: a text, or a whole number of at least 1.
 struct Option {
     std::string_view name;
@@ -40,10 +38,8 @@ struct CommonOptions {
 // tabs, after comment lines that begin with "#". bench/render.py makes the pages from them.
 class Figures {
 public:
-    // Appends to the figure `name` (a new one when none has that name yet): a round's value,
-    // or several.
+    // Appends a round's value to the figure `name` (a new one when none has that name yet).
     void add(std::string_view name, double value);
-    void add(std::string_view name, const std::vector<double>& values);
     // A figure that is one text.
     void add(std::string_view name, const std::string& text);
     // Into FOLDER/FILE, when the folder is not empty, saying where.

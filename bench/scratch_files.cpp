@@ -4,17 +4,13 @@
 #include "bench/scratch_files.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <random>
 #include <stdexcept>
@@ -29,17 +25,14 @@ namespace {
     throw std::runtime_error(what + " " + path + ": " + std::strerror(errno));
 }
 
-// The paths to remove, kept where a signal handler may read them without allocating.
-constexpr std::size_t kSlots = 4;
+// The path to remove, kept where a signal handler may read it without allocating.
 constexpr std::size_t kPathCapacity = 4096;
-char registered_paths[kSlots][kPathCapacity];
-volatile std::sig_atomic_t slot_used[kSlots];
+char registered_path[kPathCapacity];
+volatile std::sig_atomic_t path_registered = 0;
 
 void clean_up_and_reraise(int signal_number) {
     stop_running_child();
-    for (std::size_t slot = 0; slot < kSlots; ++slot) {
-        if (slot_used[slot]) ::unlink(registered_paths[slot]);
-    }
+    if (path_registered) ::unlink(registered_path);
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
 }
@@ -60,40 +53,27 @@ private:
 };
 
 // splitmix64: fast, and good enough that no layer below could shrink the data.
-class RandomBytes {
-public:
-    explicit RandomBytes(std::uint64_t seed) : state_(seed) {}
-    void fill(std::vector<std::uint64_t>& words) {
-        for (auto& word : words) {
-            std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
-            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-            z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-            word = z ^ (z >> 31);
-        }
+void fill_random(std::vector<std::uint64_t>& words, std::uint64_t& state) {
+    for (auto& word : words) {
+        std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        word = z ^ (z >> 31);
     }
-
-private:
-    std::uint64_t state_;
-};
+}
 
 }  // namespace
 
-ScratchFile::ScratchFile(std::string path) : path_(std::move(path)), slot_(-1) {
+ScratchFile::ScratchFile(std::string path) : path_(std::move(path)) {
+    if (path_registered) throw std::logic_error("one scratch file at a time");
     if (path_.size() >= kPathCapacity) throw std::runtime_error("path too long: " + path_);
-    for (std::size_t slot = 0; slot < kSlots; ++slot) {
-        if (!slot_used[slot]) {
-            std::memcpy(registered_paths[slot], path_.c_str(), path_.size() + 1);
-            slot_used[slot] = 1;
-            slot_ = static_cast<int>(slot);
-            return;
-        }
-    }
-    throw std::runtime_error("too many scratch files");
+    std::memcpy(registered_path, path_.c_str(), path_.size() + 1);
+    path_registered = 1;
 }
 
 ScratchFile::~ScratchFile() {
     ::unlink(path_.c_str());
-    slot_used[slot_] = 0;
+    path_registered = 0;
 }
 
 void clean_up_on_stopping_signals() {
@@ -109,9 +89,9 @@ void write_random_file(const std::string& path, std::int64_t bytes) {
     Descriptor file(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::uint64_t> chunk(1 << 17);  // 1 MiB
     const auto chunk_bytes = static_cast<std::int64_t>(chunk.size() * sizeof(std::uint64_t));
-    RandomBytes random(std::random_device{}());
+    std::uint64_t state = std::random_device{}();
     for (std::int64_t written = 0; written < bytes;) {
-        random.fill(chunk);
+        fill_random(chunk, state);
         const auto wanted = static_cast<std::size_t>(std::min(chunk_bytes, bytes - written));
         const ssize_t done = ::write(file.get(), chunk.data(), wanted);
         if (done < 0) {
@@ -153,36 +133,6 @@ Residency page_cache_residency(const std::string& path) {
 void drop_from_page_cache(const std::string& path) {
     Descriptor file(path, O_RDONLY);
     ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_DONTNEED);
-}
-
-std::int64_t free_bytes(const std::string& folder) {
-    struct statvfs status {};
-    if (::statvfs(folder.c_str(), &status) != 0) fail("cannot inspect", folder);
-    return static_cast<std::int64_t>(status.f_bavail) * static_cast<std::int64_t>(status.f_frsize);
-}
-
-std::string file_system_name(const std::string& path) {
-    struct statfs status {};
-    if (::statfs(path.c_str(), &status) != 0) fail("cannot inspect", path);
-    switch (static_cast<unsigned long>(status.f_type)) {
-        case EXT4_SUPER_MAGIC:
-            return "ext4";  // also ext2 and ext3: they share the number
-        case TMPFS_MAGIC:
-            return "tmpfs";
-        case XFS_SUPER_MAGIC:
-            return "xfs";
-        case BTRFS_SUPER_MAGIC:
-            return "btrfs";
-        case OVERLAYFS_SUPER_MAGIC:
-            return "overlayfs";
-        case NFS_SUPER_MAGIC:
-            return "nfs";
-        default: {
-            char hex[32];
-            std::snprintf(hex, sizeof hex, "0x%lx", static_cast<unsigned long>(status.f_type));
-            return std::string("file system ") + hex;
-        }
-    }
 }
 
 }  // namespace bench

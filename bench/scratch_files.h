@@ -9,7 +9,7 @@
 namespace bench {
 
 // A file the benchmark makes and must not leave behind: removed when this object goes, and
-// also when the program is stopped by SIGINT, SIGTERM or SIGHUP. At most a few live at once.
+// also when the program is stopped by SIGINT, SIGTERM or SIGHUP. One lives at a time.
 class ScratchFile {
 public:
     explicit ScratchFile(std::string path);
@@ -21,7 +21,6 @@ public:
 
 private:
     std::string path_;
-    int slot_;
 };
 
 // On the stopping signals (SIGINT, SIGTERM, SIGHUP), kills the child that runs, removes the
@@ -45,11 +44,5 @@ Residency page_cache_residency(const std::string& path);
 
 // Asks the kernel to drop the file's pages from the page cache.
 void drop_from_page_cache(const std::string& path);
-
-// Bytes free for an ordinary user in the folder's file system.
-std::int64_t free_bytes(const std::string& folder);
-
-// The kind of file system that holds `path`: "ext4", "tmpfs", ... or its magic number.
-std::string file_system_name(const std::string& path);
 
 }  // namespace bench

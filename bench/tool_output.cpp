@@ -61,9 +61,9 @@ ResultLine parse_result_line(std::string_view line) {
     return result;
 }
 
-ToolFigures parse_dd_report(std::string_view report) {
+Timing parse_dd_report(std::string_view report) {
     const std::string_view line = last_line(report);
-    ToolFigures figures;
+    Timing figures;
     std::string_view bytes, seconds;
     const bool parsed = between(line, "", " bytes", bytes) &&
                         between(line, " copied, ", " s,", seconds) &&
@@ -73,7 +73,7 @@ ToolFigures parse_dd_report(std::string_view report) {
     return figures;
 }
 
-ToolFigures parse_fio_terse(std::string_view output) {
+Timing parse_fio_terse(std::string_view output) {
     const std::string_view line = last_line(output);
     std::vector<std::string_view> fields;
     for (std::size_t from = 0;;) {

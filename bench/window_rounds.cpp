@@ -79,21 +79,14 @@ WindowFindings run_window_rounds(const WindowOptions& options, const StartOnce& 
         WindowRound& starts = findings.rounds.emplace_back();
         for (const WindowContender contender : order) starts[contender] = start(contender);
 
-        std::string line = "  round " + std::to_string(round + 1) + ":";
-        for (int contender = 0; contender < kWindowContenders; ++contender) {
-            line +=
-                (contender == 0 ? " " : " / ") + fixed(starts[contender].startup_milliseconds, 1);
-        }
-        line +=
-            " ms, ratio " +
-            fixed(starts[kProgram].startup_milliseconds / starts[kMinimalText].startup_milliseconds,
-                  3) +
-            ";";
-        for (int contender = 0; contender < kWindowContenders; ++contender) {
-            line += (contender == 0 ? " " : " / ") + fixed(starts[contender].peak_kib / 1024, 1);
-        }
-        say(line + " MiB, ratio " +
-            fixed(starts[kProgram].peak_kib / starts[kMinimalText].peak_kib, 3));
+        const auto to = [&starts](WindowContender yardstick, double Start::*figure) {
+            return fixed(starts[kProgram].*figure / starts[yardstick].*figure, 3);
+        };
+        say("  round " + std::to_string(round + 1) + ": start-up / text " +
+            to(kMinimalText, &Start::startup_milliseconds) + ", / floor " +
+            to(kSameControls, &Start::startup_milliseconds) + "; peak memory / text " +
+            to(kMinimalText, &Start::peak_kib) + ", / floor " +
+            to(kSameControls, &Start::peak_kib));
     }
     return findings;
 }
@@ -104,7 +97,7 @@ Figures window_figures(const WindowOptions& options, const WindowFindings& findi
     if (!options.no_verdict.empty()) figures.add("no_verdict", options.no_verdict);
     figures.add("width", findings.width);
     figures.add("height", findings.height);
-    const std::array<std::pair<std::string_view, double Start::*>, 7> kFigures = {{
+    const std::array<std::pair<const char*, double Start::*>, 7> kFigures = {{
         {"startup_ms", &Start::startup_milliseconds},
         {"peak_kib", &Start::peak_kib},
         {"cpu_ms", &Start::cpu_milliseconds},
@@ -115,11 +108,9 @@ Figures window_figures(const WindowOptions& options, const WindowFindings& findi
     }};
     for (int contender = 0; contender < kWindowContenders; ++contender) {
         for (const auto& [name, figure] : kFigures) {
-            std::vector<double> values;
+            const std::string key = std::string(kWindowContenderKeys[contender]) + "." + name;
             for (const WindowRound& round : findings.rounds)
-                values.push_back(round[contender].*figure);
-            figures.add(std::string(kWindowContenderKeys[contender]) + "." + std::string(name),
-                        values);
+                figures.add(key, round[contender].*figure);
         }
     }
     return figures;

@@ -70,7 +70,7 @@ using StartOnce = std::function<Start(const std::vector<std::string>&)>;
 // each, not counted: it reads the programs, the libraries and the fonts into the cache, which a
 // user's machine has long done, and the program's window gives the size for the others. Then
 // the rounds, in which each goes first in turn and, once all have, the order turns round; each
-// round is said with the program's ratios to the minimal window with text.
+// round is said with the program's ratios to the minimal window with text and to the floor.
 WindowFindings run_window_rounds(const WindowOptions& options, const StartOnce& start);
 
 // The rounds' figures: the settling time, the window's size, each contender's starts as

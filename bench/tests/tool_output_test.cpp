@@ -46,7 +46,7 @@ TEST(DdReport, ReadsBytesAndSecondsFromTheLastLine) {
          18432, 5.6009e-05},
     };
     for (const Case& c : cases) {
-        const ToolFigures figures = parse_dd_report(c.report);
+        const Timing figures = parse_dd_report(c.report);
         EXPECT_EQ(figures.bytes, c.bytes) << c.name;
         EXPECT_DOUBLE_EQ(figures.seconds, c.seconds) << c.name;
     }
@@ -61,7 +61,7 @@ TEST(DdReport, RefusesALocalisedOrFailedReport) {
 }
 
 TEST(FioTerse, ReadsTheReadSidesKibibytesAndMilliseconds) {
-    const ToolFigures figures = parse_fio_terse(
+    const Timing figures = parse_fio_terse(
         "3;fio-3.33;read;0;0;2097144;1938210;323035;1082;0;0;0.000000;0.000000;0;13702\n");
     EXPECT_EQ(figures.bytes, std::int64_t{2097144} * 1024);
     EXPECT_DOUBLE_EQ(figures.seconds, 1.082);

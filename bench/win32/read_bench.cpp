@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "bench/clock.h"
-#include "bench/contenders.h"
 #include "bench/machine.h"
 #include "bench/report.h"
 #include "bench/tool_output.h"

@@ -18,7 +18,7 @@
 
 #include <array>
 #include <cstdint>
-#include <sstream>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -56,16 +56,8 @@ usage: tarvesco_window_bench_windows [--steps N] [option...]
 
 // The folder of this program, with its final backslash.
 std::string own_folder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
+    std::wstring path(32768, L'\0');  // the longest path Windows has
+    path.resize(::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
     return win32::to_utf8(path.substr(0, path.find_last_of(L"\\/") + 1));
 }
 
@@ -181,7 +173,7 @@ void time_steps(const WindowOptions& options, int starts, Figures& figures) {
         std::int64_t started = 0;
         const Start start =
             start_once({options.floor, "--steps", file}, options.settle_milliseconds, &started);
-        std::istringstream lines(read_file(file));
+        std::ifstream lines(file);
         long long main_began = 0;  // on the same clock
         std::array<double, 5> steps{};
         lines >> main_began;
