@@ -5,8 +5,9 @@
 // else. It builds every control of the program's stored layout as the program's Win32 layer
 // does (the same window classes, the common controls of version 6 through the program's
 // manifest, the same fonts scaled by the same text-height rule, the same picture drawn into an
-// owner-drawn static control, the same window size), but binds no handler, describes nothing
-// to assistive technologies and runs no logic. What the program costs beyond it is the price
+// owner-drawn static control, the same window size; fonts, colours, measures and picture through
+// the toolkit's own functions), but binds no handler, describes nothing to assistive
+// technologies and runs no logic. What the program costs beyond it is the price
 // of its own code.
 //
 // With --steps FILE it times each step of its start on the performance counter and writes
@@ -20,46 +21,31 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <span>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "bench/clock.h"
 #include "bench/floor_layout.h"
 #include "toolkit/scaling.h"
+#include "toolkit/win32/native.h"
+#include "toolkit/win32/picture.h"
 #include "win32/text.h"
 
 namespace {
 
 using toolkit::ControlDesign;
 using toolkit::ControlKind;
+// The toolkit's own fonts, colours, text measures and picture, so that the floor's are the
+// program's by construction.
+namespace gdi = toolkit::win32;
 
 constexpr auto& kWindow = bench::kFloorWindow;
 constexpr auto& kControls = bench::kFloorControls;
 
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME;
-
-COLORREF colour_of(const toolkit::Colour& colour) {
-    switch (colour.source) {
-        case toolkit::Colour::Source::WindowText:
-            return GetSysColor(COLOR_WINDOWTEXT);
-        case toolkit::Colour::Source::InfoText:
-            return GetSysColor(COLOR_INFOTEXT);
-        case toolkit::Colour::Source::Rgb:
-            break;
-    }
-    return RGB(colour.red, colour.green, colour.blue);
-}
-
-HFONT make_font(const toolkit::Font& font, int pixel_height) {
-    return CreateFontW(-pixel_height, 0, 0, 0, FW_NORMAL, FALSE, font.underline, FALSE,
-                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, win32::to_wide(font.family).c_str());
-}
 
 // What the window draws: its colours and the picture.
 struct Paint {
@@ -69,9 +55,8 @@ struct Paint {
     HBRUSH status_background = nullptr;  // the label with a colour of its own
     COLORREF status_colour = 0;
     HWND status = nullptr;
-    BITMAPINFOHEADER picture_header{};
-    std::vector<std::uint8_t> pixels;
-    HWND picture = nullptr;
+    std::optional<gdi::Picture> picture;
+    HWND picture_box = nullptr;
 } paint;
 
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -93,13 +78,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
             return reinterpret_cast<LRESULT>(paint.background);
         case WM_DRAWITEM: {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-            if (item.hwndItem != paint.picture) break;
+            if (item.hwndItem != paint.picture_box) break;
             FillRect(item.hDC, &item.rcItem, paint.background);
-            SetDIBitsToDevice(
-                item.hDC, 0, 0, static_cast<DWORD>(paint.picture_header.biWidth),
-                static_cast<DWORD>(std::abs(paint.picture_header.biHeight)), 0, 0, 0,
-                static_cast<UINT>(std::abs(paint.picture_header.biHeight)), paint.pixels.data(),
-                reinterpret_cast<const BITMAPINFO*>(&paint.picture_header), DIB_RGB_COLORS);
+            if (paint.picture) gdi::draw(item.hDC, *paint.picture, 0, 0);
             return TRUE;
         }
         case WM_DESTROY:
@@ -111,44 +92,21 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-// The picture's pixels out of its BMP file, as the program reads them.
-void read_picture(std::span<const std::uint8_t> file) {
-    BITMAPFILEHEADER file_header{};
-    std::memcpy(&file_header, file.data(), sizeof file_header);
-    std::memcpy(&paint.picture_header, file.data() + sizeof file_header,
-                sizeof paint.picture_header);
-    paint.picture_header.biSize = sizeof paint.picture_header;
-    const auto& header = paint.picture_header;
-    const std::size_t row_bytes =
-        ((static_cast<std::size_t>(header.biWidth) * header.biBitCount + 31) / 32) * 4;
-    const std::size_t size = row_bytes * static_cast<std::size_t>(std::abs(header.biHeight));
-    paint.picture_header.biSizeImage = static_cast<DWORD>(size);
-    const auto pixels = file.subspan(file_header.bfOffBits, size);
-    paint.pixels.assign(pixels.begin(), pixels.end());
+// The clock at the first mark, in nanoseconds, then each step's milliseconds, one a line.
+void write_steps(const char* path, const std::vector<std::int64_t>& marks) {
+    FILE* file = std::fopen(path, "w");
+    if (file == nullptr) return;
+    std::fprintf(file, "%lld\n", static_cast<long long>(marks.front()));
+    for (std::size_t i = 1; i < marks.size(); ++i)
+        std::fprintf(file, "%.4f\n", static_cast<double>(marks[i] - marks[i - 1]) / 1e6);
+    std::fclose(file);
 }
-
-class Steps {
-public:
-    void mark() { marks_.push_back(bench::monotonic_nanoseconds()); }
-    // The clock at the first mark, in nanoseconds, then each step's milliseconds, one a line.
-    void write(const char* path) const {
-        FILE* file = std::fopen(path, "w");
-        if (file == nullptr) return;
-        std::fprintf(file, "%lld\n", static_cast<long long>(marks_.front()));
-        for (std::size_t i = 1; i < marks_.size(); ++i)
-            std::fprintf(file, "%.4f\n", static_cast<double>(marks_[i] - marks_[i - 1]) / 1e6);
-        std::fclose(file);
-    }
-
-private:
-    std::vector<std::int64_t> marks_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Steps steps;
-    steps.mark();
+    std::vector<std::int64_t> marks{bench::monotonic_nanoseconds()};
+    const auto mark = [&marks] { marks.push_back(bench::monotonic_nanoseconds()); };
     const char* steps_path = argc == 3 && std::strcmp(argv[1], "--steps") == 0 ? argv[2] : nullptr;
     if (argc != 1 && steps_path == nullptr) {
         MessageBoxW(nullptr, L"usage: tarvesco_same_controls_window [--steps FILE]",
@@ -162,39 +120,35 @@ int main(int argc, char** argv) {
     common_controls.dwSize = sizeof common_controls;
     common_controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
     InitCommonControlsEx(&common_controls);
-    steps.mark();
+    mark();
 
     // The fonts: the window's, measured for the scale, then each control's.
     const HDC screen = GetDC(nullptr);
-    const toolkit::Scale scale =
-        toolkit::form_scale(kWindow.pixels_per_inch, kWindow.font.height, kWindow.text_height,
-                            GetDeviceCaps(screen, LOGPIXELSY), [&](int font_height) {
-                                const HFONT measured = make_font(kWindow.font, font_height);
-                                const HGDIOBJ previous = SelectObject(screen, measured);
-                                TEXTMETRICW metrics{};
-                                GetTextMetricsW(screen, &metrics);
-                                SelectObject(screen, previous);
-                                DeleteObject(measured);
-                                return static_cast<int>(metrics.tmAscent + metrics.tmDescent);
-                            });
+    const int pixels_per_inch = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    const int window_font_height = scale.font_height;
+    const toolkit::Scale scale = toolkit::form_scale(
+        kWindow.pixels_per_inch, kWindow.font.height, kWindow.text_height, pixels_per_inch,
+        [](int font_height) {
+            return gdi::text_height(gdi::make_font(kWindow.font, font_height).font());
+        });
     const auto scaled = [&](int length) { return scale(length); };
-    const HFONT window_font = make_font(kWindow.font, window_font_height);
+    const gdi::GdiObject window_font = gdi::make_font(kWindow.font, scale.font_height);
+    std::array<gdi::GdiObject, kControls.size()> own_fonts;
     std::array<HFONT, kControls.size()> fonts{};
-    for (std::size_t i = 0; i < kControls.size(); ++i)
-        fonts[i] = kControls[i].font
-                       ? make_font(*kControls[i].font, scaled(kControls[i].font->height))
-                       : window_font;
-    paint.text_colour = colour_of(kWindow.font.colour);
-    paint.background_colour = colour_of(kWindow.colour);
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        if (kControls[i].font)
+            own_fonts[i] = gdi::make_font(*kControls[i].font, scaled(kControls[i].font->height));
+        fonts[i] = kControls[i].font ? own_fonts[i].font() : window_font.font();
+    }
+    paint.text_colour = gdi::resolve(kWindow.font.colour);
+    paint.background_colour = gdi::resolve(kWindow.colour);
     paint.background = CreateSolidBrush(paint.background_colour);
-    steps.mark();
+    mark();
 
     // The picture.
     for (const ControlDesign& design : kControls)
-        if (design.kind == ControlKind::Image) read_picture(design.picture);
-    steps.mark();
+        if (design.kind == ControlKind::Image) paint.picture = gdi::read_bmp(design.picture);
+    mark();
 
     // The window and its controls.
     WNDCLASSEXW window_class{};
@@ -216,7 +170,7 @@ int main(int argc, char** argv) {
         (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
         width, height, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) return 1;
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(window_font), FALSE);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(window_font.font()), FALSE);
     HWND tooltip = nullptr;
     int id = 100;
     for (std::size_t i = 0; i < kControls.size(); ++i) {
@@ -256,24 +210,18 @@ int main(int argc, char** argv) {
         const std::wstring text = win32::to_wide(design.text);
         if (design.kind == ControlKind::Label && design.auto_size) {
             // Sized to its caption, as the program's labels are.
-            const HDC context = GetDC(window);
-            const HGDIOBJ previous = SelectObject(context, fonts[i]);
-            SIZE size{};
-            GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &size);
-            SelectObject(context, previous);
-            ReleaseDC(window, context);
-            control_width = size.cx;
-            control_height = size.cy;
+            control_width = gdi::text_width(fonts[i], text);
+            control_height = gdi::text_height(fonts[i]);
         }
         const HWND control =
             CreateWindowExW(ex_style, window_class_name, text.c_str(), style, bounds.left,
                             bounds.top, control_width, control_height, window,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts[i]), FALSE);
-        if (design.kind == ControlKind::Image) paint.picture = control;
+        if (design.kind == ControlKind::Image) paint.picture_box = control;
         if (design.kind == ControlKind::Label && design.background) {
             paint.status = control;
-            paint.status_colour = colour_of(*design.background);
+            paint.status_colour = gdi::resolve(*design.background);
             paint.status_background = CreateSolidBrush(paint.status_colour);
         }
         if (design.kind == ControlKind::Label && !design.auto_size && tooltip == nullptr) {
@@ -283,14 +231,14 @@ int main(int argc, char** argv) {
                                       instance, nullptr);
         }
     }
-    steps.mark();
+    mark();
 
     // The first paint.
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     GdiFlush();
-    steps.mark();
-    if (steps_path != nullptr) steps.write(steps_path);
+    mark();
+    if (steps_path != nullptr) write_steps(steps_path, marks);
 
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

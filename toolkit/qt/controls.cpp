@@ -16,11 +16,6 @@ namespace toolkit {
 
 namespace qt {
 
-int text_height(const QFont& font) {
-    const QFontMetricsF metrics(font);
-    return static_cast<int>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent()));
-}
-
 void show_clipped_text_as_tooltip(QWidget& widget) {
     auto& label = static_cast<QLabel&>(widget);
     const QFontMetricsF metrics(label.font());

@@ -4,11 +4,8 @@
 #include "toolkit/form.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QByteArray>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImageReader>
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
@@ -31,36 +28,6 @@
 namespace toolkit {
 
 namespace {
-
-QColor resolve(Colour colour) {
-    switch (colour.source) {
-        case Colour::Source::Rgb:
-            return QColor(colour.red, colour.green, colour.blue);
-        // The text colour of fields with the window background, such as edits.
-        case Colour::Source::WindowText:
-            return QApplication::palette().color(QPalette::Text);
-        case Colour::Source::InfoText:
-            return QApplication::palette().color(QPalette::ToolTipText);
-    }
-    return {};
-}
-
-QFont make_font(const Font& font, int pixel_height) {
-    QFont made(qt::to_qstring(font.family));
-    made.setPixelSize(pixel_height);
-    made.setUnderline(font.underline);
-    return made;
-}
-
-QPixmap pixmap_from(std::span<const std::uint8_t> file, const char* format) {
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()),
-                                               static_cast<qsizetype>(file.size()));
-    QBuffer buffer(&bytes);
-    // The format is known: guessing it would load every image plugin at start-up.
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
-}
 
 // The frame margins are known once the native window exists, and on some platforms only once
 // a window manager has framed it.
@@ -132,17 +99,18 @@ void TForm::build_window(const WindowDesign& design) {
         static_cast<int>(std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInchY()));
     native_->scale = form_scale(
         design.pixels_per_inch, design.font.height, design.text_height, native_->pixels_per_inch,
-        [&](int font_height) { return qt::text_height(make_font(design.font, font_height)); });
-    window->setFont(make_font(design.font, native_->scale.font_height));
+        [&](int font_height) { return qt::text_height(qt::make_font(design.font, font_height)); });
+    window->setFont(qt::make_font(design.font, native_->scale.font_height));
     QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, resolve(design.colour));
-    palette.setColor(QPalette::WindowText, resolve(design.font.colour));
+    palette.setColor(QPalette::Window, qt::resolve(design.colour));
+    palette.setColor(QPalette::WindowText, qt::resolve(design.font.colour));
     window->setPalette(palette);
     window->setAutoFillBackground(true);
 
     window->setFixedSize(native_->scale(design.client_width), native_->scale(design.client_height));
     if (design.position == WindowPosition::Designed) window->move(design.left, design.top);
-    if (!design.icon.empty()) QApplication::setWindowIcon(QIcon(pixmap_from(design.icon, "ICO")));
+    if (!design.icon.empty())
+        QApplication::setWindowIcon(QIcon(qt::pixmap_from(design.icon, "ICO")));
     window->winId();  // so that the frame is known where the platform knows it before showing
     native_->window = std::move(window);
     if (design.position == WindowPosition::ScreenCentre)
@@ -158,14 +126,14 @@ struct Builder {
 
     // The control's own font, scaled with the layout; none: the window's.
     void set_font(QWidget& widget, const ControlDesign& design) const {
-        if (design.font) widget.setFont(make_font(*design.font, scaled(design.font->height)));
+        if (design.font) widget.setFont(qt::make_font(*design.font, scaled(design.font->height)));
     }
 
     void set_text_colour(QWidget& widget, const ControlDesign& design,
                          QPalette::ColorRole role) const {
         if (!design.font) return;
         QPalette palette = widget.palette();
-        palette.setColor(role, resolve(design.font->colour));
+        palette.setColor(role, qt::resolve(design.font->colour));
         widget.setPalette(palette);
     }
 
@@ -178,7 +146,7 @@ struct Builder {
         label->setAutoFillBackground(true);
         set_font(*label, design);
         QPalette palette = label->palette();
-        if (design.background) palette.setColor(QPalette::Window, resolve(*design.background));
+        if (design.background) palette.setColor(QPalette::Window, qt::resolve(*design.background));
         label->setPalette(palette);
         set_text_colour(*label, design, QPalette::WindowText);
         auto native = std::make_unique<TControl::Native>();
@@ -217,7 +185,7 @@ struct Builder {
     std::unique_ptr<TControl> image(const ControlDesign& design) const {
         auto* picture_box = new QLabel(&window);
         picture_box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        picture_box->setPixmap(pixmap_from(design.picture, "BMP"));
+        picture_box->setPixmap(qt::pixmap_from(design.picture, "BMP"));
         if (design.accessible_name.empty())
             qt::mark_decoration(*picture_box);
         else

@@ -6,10 +6,14 @@
 // What the Qt backend keeps behind the toolkit's types; for the backend and for tests that
 // drive the real widgets.
 
+#include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -48,9 +52,18 @@ inline std::string to_std_string(const QString& text) { return text.toStdString(
 // A label that shows only part of its text offers the whole of it as its tooltip.
 void show_clipped_text_as_tooltip(QWidget& label);
 
+// The colour a layout colour stands for on this system.
+QColor resolve(Colour colour);
+
+// A font of the layout at `pixel_height` (its character height, the em size).
+QFont make_font(const Font& font, int pixel_height);
+
 // The height of one line of text, from the font's ascent and descent each rounded up, as the
 // layouts' designed text heights were measured.
 int text_height(const QFont& font);
+
+// The picture in `file`, of the image `format` ("BMP", "ICO").
+QPixmap pixmap_from(std::span<const std::uint8_t> file, const char* format);
 
 }  // namespace qt
 }  // namespace toolkit
