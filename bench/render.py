@@ -217,40 +217,26 @@ def window_section(figures, system):
     settle = int(figures["settle_ms"][0])
     size = f"{int(figures['width'][0])}×{int(figures['height'][0])}"
     linux = system == "linux"
-    how = "" if linux else " by `CreateProcess`"
+    # How each figure is taken, and what the yardsticks and the floor are, is told once, on the
+    # page people write.
+    method = "what-they-measure" if linux else "the-windows-program"
     text = (
-        f"Each program started {len(figures['program.startup_ms'])} times{how}, the four taking "
-        "turns at going first; each ratio is taken within a round, then the median (and range) "
-        "over the rounds. Start-up: from just before "
+        f"Each program started {len(figures['program.startup_ms'])} times, the four taking turns "
+        "at going first; each ratio is taken within a round, then the median (and range) over the "
+        f"rounds. Every window has the program's size ({size}{'' if linux else ', outer'}); "
+        f"memory is read once it has been up for {settle} ms. How each figure is taken: "
+        f"[Benchmarks](../benchmarks.md#{method}).\n\n"
     )
     if linux:
         text += (
-            "`exec` until the X server reports the top-level window mapped. Peak memory: the "
-            f"process's `ru_maxrss`, after its window has been up for {settle} ms and was closed "
-            "through the window system. The minimal window is an empty `QWidget` with the "
-            f"program's window flags, at the program's window size ({size}); the second one also "
-            "shows one line of text in the default font. The floor "
-            "(`bench/same_widgets_window.cpp`) builds the program's own widgets from its stored "
-            "layout, with the same fonts and picture, at the same size, and runs no logic.\n\n"
             f"| Program | Start-up (ms) | Peak resident memory (MiB) | Resident after {settle} ms: "
             "anonymous / file / shared (MiB) | CPU time, whole life (ms) |\n|---|--:|--:|--:|--:|\n"
         )
         program, toolkit, controls = "tarvesco", "Qt Widgets", "widgets"
         memory = "Peak resident memory"
     else:
+        # No CPU time: Wine's GetProcessTimes of another process gave more than its whole life.
         text += (
-            "`CreateProcess` until the process's top-level window is visible, looked for every "
-            "millisecond. Memory: the process's working set as `GetProcessMemoryInfo` tells it, "
-            f"after its window has been up for {settle} ms; then it is closed with `WM_CLOSE`. "
-            "The minimal window is a bare Win32 window with the program's border, at the "
-            f"program's window size ({size}, outer), built with the same toolchain and flags; the "
-            "second one also shows one line of text in the system's message font. The floor "
-            "(`bench/win32/same_controls_window.cpp`) builds the program's own controls from its "
-            "stored layout, through the same manifest (common controls 6), with the same fonts "
-            "and picture, and runs no logic. The program is measured as its packages carry it, "
-            "taken out of its zip; the minimal windows and the floor are stripped as the "
-            "packaging strips it.\n\n"
-            # No CPU time: Wine's GetProcessTimes of another process gave more than its whole life.
             f"| Program | Start-up (ms) | Peak working set (MiB) | Working set after {settle} ms "
             "(MiB) |\n|---|--:|--:|--:|\n"
         )
