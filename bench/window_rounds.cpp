@@ -45,9 +45,9 @@ void parse_window_options(int argc, char** argv, std::string_view usage_head,
 WindowFindings run_window_rounds(const WindowOptions& options, const StartOnce& start_command) {
     WindowFindings findings;
     const auto start = [&](WindowContender contender) {
-        const std::string& file = contender == kProgram        ? options.program
-                                  : contender == kSameControls ? options.floor
-                                                               : options.minimal;
+        const std::string& file = contender == kProgram ? options.program
+                                  : contender == kFloor ? options.floor
+                                                        : options.minimal;
         std::vector<std::string> argv{file};
         if (contender == kMinimalText) argv.push_back("--text");
         if (contender == kMinimal || contender == kMinimalText) {
@@ -61,7 +61,7 @@ WindowFindings run_window_rounds(const WindowOptions& options, const StartOnce& 
     findings.height = first.height;
     start(kMinimal);
     start(kMinimalText);
-    const Start floor = start(kSameControls);
+    const Start floor = start(kFloor);
     if (floor.width != first.width || floor.height != first.height) {
         throw std::runtime_error("the floor's window is " + std::to_string(floor.width) + "x" +
                                  std::to_string(floor.height) + ", not the program's " +
@@ -72,7 +72,7 @@ WindowFindings run_window_rounds(const WindowOptions& options, const StartOnce& 
 
     for (int round = 0; round < options.rounds; ++round) {
         std::array<WindowContender, kWindowContenders> order{kProgram, kMinimal, kMinimalText,
-                                                             kSameControls};
+                                                             kFloor};
         std::rotate(order.begin(), order.begin() + round % kWindowContenders, order.end());
         if (round / kWindowContenders % 2 == 1) std::reverse(order.begin(), order.end());
 
@@ -84,9 +84,8 @@ WindowFindings run_window_rounds(const WindowOptions& options, const StartOnce& 
         };
         say("  round " + std::to_string(round + 1) + ": start-up / text " +
             to(kMinimalText, &Start::startup_milliseconds) + ", / floor " +
-            to(kSameControls, &Start::startup_milliseconds) + "; peak memory / text " +
-            to(kMinimalText, &Start::peak_kib) + ", / floor " +
-            to(kSameControls, &Start::peak_kib));
+            to(kFloor, &Start::startup_milliseconds) + "; peak memory / text " +
+            to(kMinimalText, &Start::peak_kib) + ", / floor " + to(kFloor, &Start::peak_kib));
     }
     return findings;
 }

@@ -19,7 +19,7 @@ namespace bench {
 // but one tells how much of the program's extra cost any window that shows text pays to the
 // font system; the floor, a window with the program's own controls, fonts and picture and no
 // logic, what the program's design costs at least.
-enum WindowContender { kProgram, kMinimal, kMinimalText, kSameControls };
+enum WindowContender { kProgram, kMinimal, kMinimalText, kFloor };
 constexpr int kWindowContenders = 4;
 // Their names in the figures.
 constexpr std::array<std::string_view, kWindowContenders> kWindowContenderKeys = {
