@@ -136,7 +136,7 @@ Timing time_loop(const std::string& path, BeforeEach before_each) {
     alignas(64) static std::byte buffer[speedtest::kRecordSize];
     const auto begin = monotonic_nanoseconds();
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
+    struct stat status = {};
     if (file < 0 || ::fstat(file, &status) != 0) {
         const std::string reason = std::strerror(errno);
         if (file >= 0) ::close(file);

@@ -77,7 +77,7 @@ ScratchFile::~ScratchFile() {
 }
 
 void clean_up_on_stopping_signals() {
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = clean_up_and_reraise;
     sigemptyset(&action.sa_mask);
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
@@ -110,7 +110,7 @@ void write_sparse_file(const std::string& path, std::int64_t bytes) {
 
 Residency page_cache_residency(const std::string& path) {
     Descriptor file(path, O_RDONLY);
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(file.get(), &status) != 0) fail("cannot size", path);
     const auto page = static_cast<std::int64_t>(::sysconf(_SC_PAGESIZE));
     Residency residency;

@@ -79,7 +79,7 @@ WindowFindings run_window_rounds(const WindowOptions& options, const StartOnce& 
         WindowRound& starts = findings.rounds.emplace_back();
         for (const WindowContender contender : order) starts[contender] = start(contender);
 
-        const auto to = [&starts](WindowContender yardstick, double Start::*figure) {
+        const auto to = [&starts](WindowContender yardstick, auto figure) {
             return fixed(starts[kProgram].*figure / starts[yardstick].*figure, 3);
         };
         say("  round " + std::to_string(round + 1) + ": start-up / text " +

@@ -50,7 +50,7 @@ bool matches(std::string_view pattern, std::string_view name) {
 }
 
 bool names_non_folder(const std::string& path) {
-    struct stat status {};
+    struct stat status = {};
     return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
@@ -155,7 +155,7 @@ int PosixPlatform::open(const std::string& path, File& file) {
 
 int PosixPlatform::size(File file, std::int64_t& bytes) {
     const int descriptor = static_cast<int>(file);
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(descriptor, &status) != 0) return last_error();
     if (S_ISREG(status.st_mode)) {
         bytes = status.st_size;

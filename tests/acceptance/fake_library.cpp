@@ -19,12 +19,13 @@ BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
     return TRUE;
 }
 
-extern "C" __declspec(dllexport) HRESULT WINAPI
-    CreateStdAccessibleObject(HWND, LONG, REFIID, void** object) {
-    if (object != nullptr) *object = nullptr;
+extern "C" {
+
+__declspec(dllexport) HRESULT WINAPI CreateStdAccessibleObject(HWND, LONG, REFIID, void** out) {
+    if (out != nullptr) *out = nullptr;
     return E_FAIL;
 }
 
-extern "C" __declspec(dllexport) LRESULT WINAPI LresultFromObject(REFIID, WPARAM, IUnknown*) {
-    return 0;
-}
+__declspec(dllexport) LRESULT WINAPI LresultFromObject(REFIID, WPARAM, IUnknown*) { return 0; }
+
+}  // extern "C"
