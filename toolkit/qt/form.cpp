@@ -145,6 +145,7 @@ struct Builder {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setAutoFillBackground(true);
         set_font(*label, design);
+        label->setContentsMargins(0, qt::designed_line_offset(label->font(), false), 0, 0);
         QPalette palette = label->palette();
         if (design.background) palette.setColor(QPalette::Window, qt::resolve(*design.background));
         label->setPalette(palette);

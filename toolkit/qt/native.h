@@ -62,6 +62,13 @@ QFont make_font(const Font& font, int pixel_height);
 // layouts' designed text heights were measured.
 int text_height(const QFont& font);
 
+// How far below where Qt draws it a line of text in `font` stands in the layout. Qt follows a
+// font that asks for its typographic line metrics (the OS/2 table's USE_TYPO_METRICS flag, which
+// Debian 13's Liberation Sans Narrow sets and Debian 12's did not); the layouts were designed
+// with a font's ordinary ones (hhea), which put a line of that face 6 px lower at 28 px. Zero
+// for a font that does not ask. `centred`: for a line centred in its box rather than at its top.
+int designed_line_offset(const QFont& font, bool centred);
+
 // The picture in `file`, of the image `format` ("BMP", "ICO").
 QPixmap pixmap_from(std::span<const std::uint8_t> file, const char* format);
 

@@ -7,6 +7,7 @@
 // layout, for the window tests of every backend.
 
 #include <optional>
+#include <string_view>
 
 #include "toolkit/layout.h"
 #include "toolkit/scaling.h"
@@ -65,6 +66,15 @@ struct Density {
 
     int scaled(int length) const { return toolkit::mul_div(length, numerator, denominator); }
 };
+
+// The face that draws a family of the layout on the test systems: the Liberation faces, metric
+// twins of Arial and Arial Narrow, stand in for them (fontconfig on Linux, the prefix's font
+// replacements under Wine). nullptr: any face, as "MS Sans Serif" takes the system's sans.
+inline const char* drawn_face(std::string_view family) {
+    if (family == "Arial") return "Liberation Sans";
+    if (family == "Arial Narrow") return "Liberation Sans Narrow";
+    return nullptr;
+}
 
 inline std::optional<Density> density_of(int pixels_per_inch) {
     switch (pixels_per_inch) {

@@ -13,10 +13,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -40,6 +42,7 @@ namespace {
 
 using ui::testing::density_of;
 using ui::testing::DesignedControl;
+using ui::testing::drawn_face;
 using ui::testing::kDesigned;
 
 const QColor kBlue(0, 0, 255);
@@ -171,6 +174,24 @@ public:
 private slots:
     // Every control where the layout puts it, with its text, font and colours; on a screen
     // of another density than 120, scaled by the text height found there.
+    // The status line's text on the baseline the layout has for it, 26 px below the line's top
+    // at 120 dpi, whatever line metrics the font asks the system for: drawn again at that
+    // baseline by hand, it gives the same pixels.
+    void statusTextOnItsDesignedBaseline() {
+        ui::TForm1 form;
+        if (form.pixels_per_inch() != 120) QSKIP("the baseline is known at 120 dpi");
+        QLabel& estado = estado_of(form);
+        QImage expected(estado.size(), QImage::Format_RGB32);
+        expected.fill(estado.palette().color(QPalette::Window));
+        {
+            QPainter painter(&expected);
+            painter.setFont(estado.font());
+            painter.setPen(estado.palette().color(QPalette::WindowText));
+            painter.drawText(QPoint(0, 26), estado.text());
+        }
+        QCOMPARE(estado.grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
+    }
+
     void layout_data() {
         QTest::addColumn<int>("index");
         for (int i = 0; i < static_cast<int>(std::size(kDesigned)); ++i)
@@ -197,6 +218,13 @@ private slots:
             QCOMPARE(widget->font().pixelSize(), density->font_height);
         }
         QCOMPARE(widget->font().underline(), expected.underline);
+        // The face actually drawn, as fontconfig resolves the family asked for: a missing face
+        // falls back to another family or width without a word.
+        if (const char* face = drawn_face(expected.family ? expected.family : "Arial")) {
+            const QFontInfo drawn(widget->font());
+            QCOMPARE(drawn.family(), QString(face));
+            QCOMPARE(drawn.styleName(), "Regular");
+        }
         if (expected.text_colour) {
             const auto role =
                 qobject_cast<QLineEdit*>(widget) ? QPalette::Text : QPalette::WindowText;

@@ -21,6 +21,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "speedtest/tests/test_support.h"
@@ -42,6 +43,7 @@ namespace testing_support = toolkit::testing;
 
 using ui::testing::density_of;
 using ui::testing::DesignedControl;
+using ui::testing::drawn_face;
 using ui::testing::kDesigned;
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
@@ -106,6 +108,29 @@ LOGFONTW font_of(HWND control) {
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font,
                &font);
     return font;
+}
+
+// The family and style of the face that draws a control's font, as the font file names them:
+// the system substitutes another face, without a word, for one it lacks.
+std::pair<std::string, std::string> drawn_face_of(HWND control) {
+    const HDC context = GetDC(control);
+    const HGDIOBJ before =
+        SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    std::pair<std::string, std::string> face;
+    if (const UINT size = GetOutlineTextMetricsW(context, 0, nullptr)) {
+        std::vector<char> buffer(size);
+        auto* metrics = reinterpret_cast<OUTLINETEXTMETRICW*>(buffer.data());
+        if (GetOutlineTextMetricsW(context, size, metrics)) {
+            const auto name = [&](PSTR offset) {
+                return to_utf8(reinterpret_cast<const wchar_t*>(
+                    buffer.data() + reinterpret_cast<std::uintptr_t>(offset)));
+            };
+            face = {name(metrics->otmpFamilyName), name(metrics->otmpStyleName)};
+        }
+    }
+    SelectObject(context, before);
+    ReleaseDC(control, context);
+    return face;
 }
 
 toolkit::Bounds bounds_of(HWND control) {
@@ -306,6 +331,11 @@ void expect_controls_as_designed(ui::TForm1& form) {
             EXPECT_EQ(-font.lfHeight, density->font_height);
         }
         EXPECT_EQ(font.lfUnderline != 0, expected.underline);
+        if (const char* face = drawn_face(expected.family ? expected.family : "Arial");
+            face && class_of(control) != L"TarvescoSpinButton") {
+            EXPECT_EQ(drawn_face_of(control),
+                      (std::pair<std::string, std::string>{face, "Regular"}));
+        }
         const toolkit::TControl::Native& native = form.native().control_of(control)->native();
         if (expected.text_colour) {
             EXPECT_EQ(native.text_colour, colorref(*expected.text_colour));
