@@ -22,8 +22,9 @@ dpkg-deb --field "$deb" Recommends | grep -qw qt6-wayland ||
     { echo "the package does not recommend qt6-wayland" >&2; exit 1; }
 version=$(dpkg-deb --field "$deb" Version)
 project_version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt | head -n 1)
-[ "$version" = "$project_version" ] ||
-    { echo "debian/changelog says $version, CMakeLists.txt $project_version" >&2; exit 1; }
+[ "$version" = "$project_version${DEBIAN_RELEASE:+~deb$DEBIAN_RELEASE}" ] ||
+    { echo "the package is at version $version; CMakeLists.txt says $project_version," \
+        "built on Debian ${DEBIAN_RELEASE:-?}" >&2; exit 1; }
 
 lintian --fail-on error,warning "$deb" "$dsc" ||
     { echo "lintian: errors or warnings (above)" >&2; exit 1; }
@@ -31,7 +32,7 @@ echo "lintian: no error, no warning"
 
 desktop-file-validate packaging/$app_id.desktop
 
-as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
+apt_get install -y -qq "$deb" >/dev/null
 installed=$(dpkg -L tarvesco)
 entry=/usr/share/applications/$app_id.desktop
 for file in "$entry" /usr/share/icons/hicolor/32x32/apps/$app_id.png \
@@ -55,7 +56,7 @@ blhc --all --ignore-flag -fPIE --ignore-flag -pie "${deb%.deb}.build" ||
     { echo "blhc: the build log shows compiles or links without Debian's build flags" >&2; exit 1; }
 echo "blhc: Debian's build flags on every compile and link"
 
-# Every protection hardening-check looks for, with two "no"s that it cannot tell from a missing
+# Every protection hardening-check looks for, with the "no"s that it cannot tell from a missing
 # flag, each taken only with its own proof:
 # - fortified functions: the compiler calls a checking variant only where it knows the size of
 #   the buffer but not of the copy; this program has no such call (the sizes it knows, it
@@ -82,6 +83,15 @@ while IFS= read -r line; do
                 exit 1
             fi
             echo "accepted: $line (the C start files carry no mark; our code has its endbr64)" ;;
+        *"Branch Protection: no, not found!")
+            # Debian 13's hardening-check looks for AArch64's branch-protection mark (BTI, PAC)
+            # on every architecture, and so finds none on Debian's own amd64 programs either;
+            # x86's counterpart is the control-flow integrity above. On arm64 it must be there.
+            if [ "$(dpkg-architecture -qDEB_HOST_ARCH)" = arm64 ]; then
+                echo "hardening-check: /usr/bin/tarvesco lacks a protection: $line" >&2
+                exit 1
+            fi
+            echo "accepted: $line (an AArch64 mark, which no $(dpkg-architecture -qDEB_HOST_ARCH) program carries)" ;;
         *": no"*)
             echo "hardening-check: /usr/bin/tarvesco lacks a protection: $line" >&2
             exit 1 ;;
@@ -127,7 +137,7 @@ scripts/under-xvfb.sh bash -c '
     kill "$program"
     exit 1' check-package-window "$command" "$wm_class"
 
-as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq tarvesco >/dev/null
+apt_get purge -y -qq tarvesco >/dev/null
 left=$(for path in $installed; do [ -f "$path" ] && echo "$path"; done || true)
 if [ -n "$left" ]; then
     echo "left behind after removal:" >&2

@@ -189,6 +189,11 @@ for kind in deb dsc tar.xz msi zip spdx; do
     grep -q "\.$kind\$" "$release/SHA256SUMS" || fail "no .$kind in SHA256SUMS"
 done
 grep -q ' NEWS.md$' "$release/SHA256SUMS" || fail "no release notes in SHA256SUMS"
+for debian_release in 12 13; do
+    grep -q "_${version}~deb${debian_release}_[a-z0-9]*\.deb\$" "$release/SHA256SUMS" ||
+        fail "no .deb for Debian $debian_release in SHA256SUMS"
+done
+[ "$(grep -c '\.dsc$' "$release/SHA256SUMS")" -eq 1 ] || fail "not exactly one .dsc in SHA256SUMS"
 grep -q '^SPDXVersion: SPDX-2' "$release/tarvesco-$version.spdx" || fail "the SBOM is not SPDX"
 
 echo "== Authenticode signatures"
@@ -315,7 +320,7 @@ sed 's/^/   /' "$release/winget/Tarvesco.Tarvesco.installer.yaml"
 
 echo "== the metainfo in the Debian package"
 mkdir -p "$work/deb"
-dpkg-deb -x "$release"/tarvesco_"${version}"_*.deb "$work/deb"
+dpkg-deb -x "$release"/tarvesco_"${version}~deb${DEBIAN_RELEASE}"_*.deb "$work/deb"
 metainfo=$(find "$work/deb/usr/share/metainfo" -name '*.metainfo.xml')
 appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 || true
 # The id keeps its capitals; Debian 12's appstreamcli (0.16) predates <developer> (AppStream 1.0).

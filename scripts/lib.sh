@@ -16,53 +16,124 @@ as_root() {
     fi
 }
 
-# ensure_packages PKG...: apt-get installs those of PKG that are not installed yet.
+# apt_get ARGUMENT...: apt-get as root, without questions. Where another apt or dpkg holds
+# its lock (a desktop's unattended upgrades, say), it says so and waits for it, up to
+# APT_LOCK_WAIT seconds (default 600), rather than fail at once; failing to take the lock
+# changes nothing, so trying again is safe.
+APT_LOCK_WAIT=${APT_LOCK_WAIT:-600}
+apt_get() {
+    local log waited=0 code
+    log=$(mktemp)
+    while :; do
+        code=0
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>"$log" || code=$?
+        if [ $code -ne 0 ] && grep -q '^E: Could not get lock' "$log" && [ $waited -lt "$APT_LOCK_WAIT" ]; then
+            [ $waited -eq 0 ] && echo "apt: $(sed -n 's/^E: Could not get lock //p' "$log" | head -n 1)" \
+                "Waiting for it to finish, up to $APT_LOCK_WAIT s..." >&2
+            sleep 5
+            waited=$((waited + 5))
+            continue
+        fi
+        [ $waited -gt 0 ] && [ $code -eq 0 ] && echo "apt: the lock was free again after $waited s" >&2
+        cat "$log" >&2
+        rm -f "$log"
+        return $code
+    done
+}
+
+# ensure_packages PKG...: apt-get installs those of PKG that are not installed yet. A PKG may
+# name alternatives, "a|b", as a Depends field does: the first one that this release has.
 ensure_packages() {
     local missing=()
     local pkg
     for pkg in "$@"; do
+        [[ $pkg == *"|"* ]] && pkg=$(first_available "$pkg")
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$pkg")
         fi
     done
     [ "${#missing[@]}" -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"
+    apt_get update -qq
+    apt_get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# ensure_backport_packages PKG...: installs those of PKG that are not yet installed from Debian 12's
-# backports, adding that suite to apt's sources first where they lack it: from the same mirror as
-# bookworm itself, at the suite's default low priority, so that nothing else is taken from it.
+# first_available "a|b|...": the first of the alternatives that is installed or that apt can
+# install here (asking the mirror once where apt's lists know none of them, as on a new
+# machine), or the last one when none is known (then apt names it in its error).
+first_available() {
+    local alternatives
+    IFS='|' read -r -a alternatives <<<"$1"
+    local pkg updated=no
+    while :; do
+        for pkg in "${alternatives[@]}"; do
+            if dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
+                apt-cache policy "$pkg" 2>/dev/null | grep -q '^ *Candidate: [^(]'; then
+                echo "$pkg"
+                return
+            fi
+        done
+        [ $updated = yes ] && break
+        apt_get update -qq >&2
+        updated=yes
+    done
+    echo "${alternatives[-1]}"
+}
+
+# The running Debian release: its number (12, 13) and its code name (bookworm, trixie).
+DEBIAN_RELEASE=$(. /etc/os-release 2>/dev/null && echo "${VERSION_ID:-}")
+DEBIAN_CODENAME=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
+# The other supported release, which CI and the release build in a chroot
+# (scripts/debian-chroot.sh).
+# shellcheck disable=SC2034 # for the scripts that source this file
+if [ "$DEBIAN_RELEASE" = 13 ]; then OTHER_DEBIAN_RELEASE=12; else OTHER_DEBIAN_RELEASE=13; fi
+
+# ensure_backport_packages PKG...: installs those of PKG that are not yet installed from the
+# running release's backports, adding that suite to apt's sources first where they lack it:
+# from the same mirror as the release itself, at the suite's default low priority, so that
+# nothing else is taken from it. Only for what the release itself has too old: callers ask the
+# release first.
 ensure_backport_packages() {
+    local suite=$DEBIAN_CODENAME-backports
     local missing=()
     local pkg
     for pkg in "$@"; do
         if ! dpkg-query -W -f='${Status} ${Version}\n' "$pkg" 2>/dev/null |
-            grep -q '^install ok installed .*~bpo12'; then
-            missing+=("$pkg/bookworm-backports")
+            grep -q "^install ok installed .*~bpo$DEBIAN_RELEASE"; then
+            missing+=("$pkg/$suite")
         fi
     done
     [ "${#missing[@]}" -eq 0 ] && return 0
     # shellcheck disable=SC2016 # apt-get's own fields, not shell
-    if ! apt-get indextargets --format '$(RELEASE)' 2>/dev/null | grep -qx bookworm-backports; then
+    if ! apt-get indextargets --format '$(RELEASE)' 2>/dev/null | grep -qx "$suite"; then
         local mirror
         mirror=$(apt-get indextargets --format '$(RELEASE) $(SITE)' 2>/dev/null |
-            awk '$1 == "bookworm" { print $2; exit }')
+            awk -v release="$DEBIAN_CODENAME" '$1 == release { print $2; exit }')
         if [ -z "$mirror" ]; then
-            echo "error: apt's sources name no bookworm suite to add bookworm-backports beside" >&2
+            echo "error: apt's sources name no ${DEBIAN_CODENAME:-Debian} suite to add $suite beside" >&2
             return 1
         fi
-        echo "Adding Debian 12's backports ($mirror bookworm-backports) to apt's sources"
-        printf '%s\n' 'Types: deb' "URIs: $mirror" 'Suites: bookworm-backports' 'Components: main' \
+        echo "Adding $suite ($mirror) to apt's sources"
+        printf '%s\n' 'Types: deb' "URIs: $mirror" "Suites: $suite" 'Components: main' \
             'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
-            as_root tee /etc/apt/sources.list.d/bookworm-backports.sources >/dev/null
+            as_root tee "/etc/apt/sources.list.d/$suite.sources" >/dev/null
     fi
-    echo "Installing from bookworm-backports: ${missing[*]}"
-    as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"
+    echo "Installing from $suite: ${missing[*]}"
+    apt_get update -qq
+    apt_get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# ensure_new_enough PKG CHECK: PKG installed from the running release, and where CHECK (a
+# command) still fails with the release's version, from its backports instead. Fails, saying
+# why, when neither passes.
+ensure_new_enough() {
+    local pkg=$1
+    shift
+    ensure_packages "$pkg" || return 1
+    "$@" && return 0
+    echo "$pkg $(dpkg-query -W -f='${Version}' "$pkg") of Debian ${DEBIAN_RELEASE:-?} is too old here: trying its backports"
+    ensure_backport_packages "$pkg" || return 1
+    "$@"
 }
 
 # What building the program, its tests and its benchmarks needs on Linux: the build
@@ -77,18 +148,21 @@ ensure_build_dependencies() {
     root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
     if ! (cd "$root" && dpkg-checkbuilddeps) >/dev/null 2>&1; then
         echo "Installing the build dependencies of debian/control"
-        as_root apt-get update -qq
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq \
-            --no-install-recommends "$root" >/dev/null
+        apt_get update -qq
+        apt_get build-dep -y -qq --no-install-recommends "$root" >/dev/null
     fi
 }
+
+# The Liberation faces that stand in for Arial and Arial Narrow: from Debian 13 on, the narrow
+# face is a package of its own, which fonts-liberation only recommends.
+LIBERATION_FONTS=(fonts-liberation "fonts-liberation-sans-narrow|fonts-liberation")
 
 # What building the Windows programs and running their tests under Wine needs: the MinGW-w64
 # compilers with POSIX threads, GoogleTest's sources to build for Windows, 64-bit Wine, and
 # a virtual display with the fonts the window asks for.
 # shellcheck disable=SC2034 # this list and the next serve the scripts that source this file
 WINDOWS_BUILD_PACKAGES=(cmake ninja-build binutils g++-mingw-w64-i686-posix
-    g++-mingw-w64-x86-64-posix googletest wine64 xvfb fonts-liberation fonts-wine)
+    g++-mingw-w64-x86-64-posix googletest wine64 xvfb "${LIBERATION_FONTS[@]}" fonts-wine)
 
 # What packaging the Windows programs needs (packaging/win32/package.cmake): wixl and msibuild
 # for the installer, faketime to date it, zip for the portable program.

@@ -43,19 +43,20 @@ case $kind in
         chmod -R u=rwX,go=rX "$tree"
         if ! (cd "$tree" && dpkg-checkbuilddeps) 2>/dev/null; then
             echo "Installing the build dependencies of debian/control" >&2
-            as_root apt-get update -qq
-            as_root env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq \
-                --no-install-recommends "$tree" >/dev/null
+            apt_get update -qq
+            apt_get build-dep -y -qq --no-install-recommends "$tree" >/dev/null
         fi
         # Its progress goes to standard error, standard output is the paths; and to the build
         # log beside the packages, where blhc checks that the build flags reached every compile.
         arch=$(dpkg-architecture -qDEB_HOST_ARCH)
         (cd "$tree" && dpkg-buildpackage -us -uc -Jauto) 2>&1 |
             tee "$out/tarvesco_${version}_$arch.build" >&2
-        write_checksums "$out/tarvesco_${version}_$arch.deb" \
-            "$out/tarvesco-dbgsym_${version}_$arch.deb" "$out/tarvesco_$version.dsc" \
+        # The binary packages' version names the release they were built for (debian/rules).
+        binary_version=$version${DEBIAN_RELEASE:+~deb$DEBIAN_RELEASE}
+        write_checksums "$out/tarvesco_${binary_version}_$arch.deb" \
+            "$out/tarvesco-dbgsym_${binary_version}_$arch.deb" "$out/tarvesco_$version.dsc" \
             "$out/tarvesco_$version.tar.xz"
-        echo "$out/tarvesco_${version}_$arch.deb"
+        echo "$out/tarvesco_${binary_version}_$arch.deb"
         echo "$out/tarvesco_$version.dsc"
         ;;
     windows)

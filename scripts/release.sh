@@ -5,7 +5,8 @@
 # Builds one release of the current version into build/release/<version>/ and prints that
 # folder's path (its last line):
 #   scripts/release.sh [--unsigned] [--prebuilt]
-# The folder holds the Debian packages (the .deb, its debug symbols, the .dsc and its tarball),
+# The folder holds the Debian packages (a .deb with its debug symbols for each of Debian 12 and
+# 13, named ~deb12 and ~deb13, and the one .dsc with its tarball),
 # both Windows installers (MSI) and both portable zips, the release notes (NEWS.md, dated) and
 # an SBOM of the sources (reuse spdx); SHA256SUMS covers all of them and SHA256SUMS.asc is its
 # detached, armoured OpenPGP signature; winget/ and scoop/ hold the store records, made from
@@ -33,10 +34,12 @@
 # Without them the script stops before building anything and says which it needs.
 #
 # --unsigned    a test release: no Authenticode signatures, no SHA256SUMS.asc, no key needed.
-# --prebuilt    takes the packages that scripts/package.sh left in build/debian/ and
+# --prebuilt    takes the packages that scripts/package.sh left in build/debian/,
+#               build/debian-debNN/ (the other release's, brought from its chroot) and
 #               build/windows-package/ (checked against their SHA256SUMS and the version)
 #               instead of building them again, as CI does after its package checks.
-# Authenticode signing needs osslsigncode 2.9, from Debian 12's backports, which this installs.
+# Authenticode signing needs osslsigncode 2.9 or later (Debian 13's own, Debian 12's backports),
+# which this installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -80,25 +83,20 @@ if [ $signed = yes ]; then
     fi
 fi
 
-osslsigncode_version() {
-    command -v osslsigncode >/dev/null 2>&1 || return 0
-    osslsigncode --version 2>/dev/null | sed -n '1s/^osslsigncode \([0-9.]*\).*/\1/p'
+osslsigncode_new_enough() {
+    local version
+    version=$(osslsigncode --version 2>/dev/null | sed -n '1s/^osslsigncode \([0-9.]*\).*/\1/p')
+    [ -n "$version" ] && dpkg --compare-versions "$version" ge 2.9
 }
 
-# ensure_osslsigncode: osslsigncode 2.9 or later, from the backports where the system has an
-# older one; refuses to go on with an older one.
+# ensure_osslsigncode: osslsigncode 2.9 or later (Debian 13's own; Debian 12's backports),
+# or no signed release.
 ensure_osslsigncode() {
-    local version
-    version=$(osslsigncode_version)
-    if [ -z "$version" ] || dpkg --compare-versions "$version" lt 2.9; then
-        ensure_backport_packages osslsigncode
-        version=$(osslsigncode_version)
-    fi
-    if [ -z "$version" ] || dpkg --compare-versions "$version" lt 2.9; then
-        echo "error: osslsigncode ${version:-(none)} is too old: Authenticode signing needs 2.9 or" \
-            "later, as in Debian 12's backports (apt-get install osslsigncode/bookworm-backports)" >&2
+    ensure_new_enough osslsigncode osslsigncode_new_enough || {
+        echo "error: Authenticode signing needs osslsigncode 2.9 or later, which neither this" \
+            "release nor its backports could give" >&2
         exit 1
-    fi
+    }
 }
 
 ensure_packages dpkg-dev cmake msitools wixl faketime zip reuse python3 python3-yaml \
@@ -127,25 +125,33 @@ release_date=$(date -u -d "$(dpkg-parsechangelog -S Date)" +%F)
 base_url=${TARVESCO_RELEASE_BASE_URL:-https://tarvesco.es/descargas}
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 
+# One binary package for each supported Debian release, each built on its own: this one's here,
+# the other's in a chroot of it (scripts/debian-chroot.sh, which needs root); one source package.
 debian=build/debian
+other_debian=build/debian-deb$OTHER_DEBIAN_RELEASE
 windows=build/windows-package
 if [ $prebuilt = no ]; then
     scripts/package.sh >&2
+    scripts/debian-chroot.sh "$OTHER_DEBIAN_RELEASE" --bring build/debian scripts/package.sh >&2
     scripts/package.sh windows >&2
 fi
-debian_files=("tarvesco_${version}_$arch.deb" "tarvesco-dbgsym_${version}_$arch.deb"
+debian_files=("tarvesco_${version}~deb${DEBIAN_RELEASE}_$arch.deb"
+              "tarvesco-dbgsym_${version}~deb${DEBIAN_RELEASE}_$arch.deb"
               "tarvesco_$version.dsc" "tarvesco_$version.tar.xz")
+other_debian_files=("tarvesco_${version}~deb${OTHER_DEBIAN_RELEASE}_$arch.deb"
+                    "tarvesco-dbgsym_${version}~deb${OTHER_DEBIAN_RELEASE}_$arch.deb")
 windows_files=()
 for a in x86 x64; do
     windows_files+=("Tarvesco-$version-$a.msi" "Tarvesco-$version-$a.zip")
 done
-for folder in $debian $windows; do
+for folder in $debian $other_debian $windows; do
     if ! (cd "$folder" 2>/dev/null && sha256sum --quiet -c SHA256SUMS >&2); then
         echo "error: the packages in $folder do not match their SHA256SUMS" >&2
         exit 1
     fi
 done
-for file in "${debian_files[@]/#/$debian/}" "${windows_files[@]/#/$windows/}"; do
+for file in "${debian_files[@]/#/$debian/}" "${other_debian_files[@]/#/$other_debian/}" \
+    "${windows_files[@]/#/$windows/}"; do
     [ -f "$file" ] || { echo "error: $file is missing" >&2; exit 1; }
 done
 
@@ -155,6 +161,9 @@ rm -rf "$out" "$work"
 mkdir -p "$out" "$work"
 for file in "${debian_files[@]}"; do
     cp "$debian/$file" "$out/"
+done
+for file in "${other_debian_files[@]}"; do
+    cp "$other_debian/$file" "$out/"
 done
 
 # secret_file TEXT: a file only this user reads, holding TEXT (written by a builtin, so that it

@@ -45,12 +45,21 @@ done
 wine_prefix_ready
 display_start
 wine_server_start 60  # for the whole run; wine_env_stop ends it
-ctest --preset "${prefix}windows-x64"
+# Both builds' tests run and report before the script fails for either.
+failed=()
+ctest --preset "${prefix}windows-x64" || failed+=("${prefix}windows-x64")
 reason=$(wine_32bit_reason)
 if [ -z "$reason" ]; then
     echo "${prefix}windows-x86: its tests run $(wine_32bit_way)"
-    ctest --preset "${prefix}windows-x86"
-    echo "${prefix}windows-x86: passed, $(wine_32bit_way)"
+    if ctest --preset "${prefix}windows-x86"; then
+        echo "${prefix}windows-x86: passed, $(wine_32bit_way)"
+    else
+        failed+=("${prefix}windows-x86")
+    fi
 else
     echo "${prefix}windows-x86: built, its tests not run: $reason"
+fi
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "failed: the tests of ${failed[*]} (above)" >&2
+    exit 1
 fi

@@ -24,6 +24,11 @@ WINESERVER=/usr/lib/wine/wineserver
 # (fonts-wine) and this Wine does not look for outside the prefix.
 WINE_MARLETT=/usr/share/wine/fonts/marlett.ttf
 
+# Wine names Unix files in the locale's character set: without a UTF-8 locale (LANG unset, as in
+# a chroot or on a bare CI machine) a Windows name with "ñ" or "日本" cannot be made at all.
+# C.UTF-8 is on every Debian system.
+[ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
+
 export WINEPREFIX=${WINEPREFIX:-$TARVESCO_ROOT/build/wine-prefix}
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -259,7 +264,7 @@ wine_32bit_reason() {
 
 # Makes 32-bit Windows programs runnable for the rest of this script, where they can be: where
 # the kernel executes 32-bit code, installs 32-bit Wine; where it does not, first installs QEMU's
-# user-mode emulation from Debian 12's backports (bookworm's own 7.2 cannot run Wine) and
+# user-mode emulation, from the release or, where its QEMU cannot run Wine, its backports, and
 # registers it for i386 programs unless an entry already takes them. wine_env_stop removes the
 # registration again once no other script of this project uses it. Never registers anything on
 # a machine that runs 32-bit code natively. Needs scripts/lib.sh.
@@ -298,20 +303,20 @@ wine_emulation_start() {
         WINE_32BIT_WHY="binfmt_misc could not be mounted on $WINE_BINFMT"
         return 1
     fi
-    ensure_backport_packages qemu-user || {
-        WINE_32BIT_WHY="QEMU's user-mode emulation (qemu-user from bookworm-backports) could not be installed"
-        return 1
-    }
-    local code=0
-    /usr/bin/qemu-i386 "$WINE_PROBE" 2>/dev/null || code=$?
-    if [ $code -ne 0 ]; then
-        WINE_32BIT_WHY="QEMU $(/usr/bin/qemu-i386 --version | sed -n '1s/.*version \([0-9.]*\).*/\1/p')"
-        WINE_32BIT_WHY+=" cannot run 32-bit Wine: it does not honour MAP_FIXED_NOREPLACE"
-        WINE_32BIT_WHY+=" (probe exit code $code; Debian 12's own 7.2 does not, the 10.0 of its backports does)"
+    # The release's own QEMU where it can run Wine (Debian 13's 10.0), else its backports' (Debian
+    # 12's own 7.2 cannot: it takes MAP_FIXED_NOREPLACE for a hint).
+    if ! ensure_new_enough qemu-user qemu_runs_wine; then
+        WINE_32BIT_WHY="no QEMU that honours MAP_FIXED_NOREPLACE, which Wine needs, could be installed"
+        WINE_32BIT_WHY+=" (qemu-user $(dpkg-query -W -f='${Version}' qemu-user 2>/dev/null) does not)"
         return 1
     fi
     WINE_32BIT=emulated
     wine_emulation_claim
+}
+
+# Whether QEMU's i386 emulator runs the probe, that is, could run 32-bit Wine.
+qemu_runs_wine() {
+    [ -x /usr/bin/qemu-i386 ] && /usr/bin/qemu-i386 "$WINE_PROBE" 2>/dev/null
 }
 
 # Registers this project's entry for i386 programs, unless one takes them already, and counts
