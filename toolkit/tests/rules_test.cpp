@@ -213,29 +213,35 @@ TEST(SpinButton, ArrowATrianglePointingItsHalfsWay) {
             << row.name;
 }
 
-TEST(EditField, CaretAfterTheProgramReplacesTheText) {
+TEST(EditField, SelectionAfterTheProgramReplacesTheText) {
+    using toolkit::Selection;
     const struct {
         const char* name;
         int old_length;
         int old_caret;
         int new_length;
         bool settled_again;
-        int settled_caret;
-        int caret;
+        Selection settled;
+        Selection after;
     } rows[] = {
-        {"put back as before the edit: where it was then", 4, 4, 3, true, 3, 3},
-        {"put back, caret was at the start", 4, 1, 3, true, 0, 0},
-        {"put back, shorter than the caret was", 5, 5, 2, true, 4, 2},
-        {"other text: as far from the end as before", 3, 3, 1, false, 3, 1},
-        {"other text, caret in the middle", 5, 3, 4, false, 0, 2},
-        {"shorter than the distance: the start", 6, 0, 2, false, 0, 0},
-        {"longer", 1, 1, 3, false, 1, 3},
+        {"put back as before the edit: where it was then", 4, 4, 3, true, {3, 3}, {3, 3}},
+        {"put back, caret was at the start", 4, 1, 3, true, {0, 0}, {0, 0}},
+        {"put back, shorter than the caret was", 5, 5, 2, true, {4, 4}, {2, 2}},
+        {"put back, all was selected", 1, 1, 1, true, {0, 1}, {0, 1}},
+        {"put back, selected towards the start", 4, 2, 3, true, {3, 1}, {3, 1}},
+        {"put back, shorter than the selection", 5, 5, 2, true, {1, 4}, {1, 2}},
+        {"other text: as far from the end as before", 3, 3, 1, false, {3, 3}, {1, 1}},
+        {"other text, caret in the middle", 5, 3, 4, false, {0, 0}, {2, 2}},
+        {"other text, a selection before: a bare caret", 3, 3, 2, false, {0, 3}, {2, 2}},
+        {"shorter than the distance: the start", 6, 0, 2, false, {0, 0}, {0, 0}},
+        {"longer", 1, 1, 3, false, {1, 1}, {3, 3}},
     };
-    for (const auto& row : rows)
-        EXPECT_EQ(toolkit::caret_after_replacing(row.old_length, row.old_caret, row.new_length,
-                                                 row.settled_again, row.settled_caret),
-                  row.caret)
-            << row.name;
+    for (const auto& row : rows) {
+        const Selection after = toolkit::selection_after_replacing(
+            row.old_length, row.old_caret, row.new_length, row.settled_again, row.settled);
+        EXPECT_EQ(after.anchor, row.after.anchor) << row.name;
+        EXPECT_EQ(after.caret, row.after.caret) << row.name;
+    }
 }
 
 // A spin button's press, driven by events as a backend passes them on, against a driver that

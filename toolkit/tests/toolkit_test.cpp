@@ -4,11 +4,14 @@
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -182,22 +185,33 @@ private slots:
         QCOMPARE(seen, (std::vector<std::string>{"12", "123", "12"}));
     }
 
-    // A handler that rewrites the text, as a field that only takes some texts does.
+    // A handler that rewrites the text, as a field that only takes some texts does; the text
+    // typed on the keyboard, or committed by an input method, which tells of the caret's move
+    // before it tells of the change.
     void rewriteFromTheHandlerSettlesAndPlacesTheCaret_data() {
+        QTest::addColumn<bool>("input_method");
         QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("anchor");
         QTest::addColumn<int>("caret");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("anchor_after");
         QTest::addColumn<int>("caret_after");
-        for (const toolkit::testing::RewriteCase& row : toolkit::testing::kRewrites)
-            QTest::newRow(row.name) << QString(row.start) << row.caret << QString(row.typed)
-                                    << QString(row.shown) << row.caret_after;
+        for (const bool input_method : {false, true})
+            for (const toolkit::testing::RewriteCase& row : toolkit::testing::kRewrites)
+                QTest::addRow("%s%s", row.name, input_method ? ", input method" : "")
+                    << input_method << QString(row.start) << row.selected.anchor
+                    << row.selected.caret << QString(row.typed) << QString(row.shown)
+                    << row.selected_after.anchor << row.selected_after.caret;
     }
     void rewriteFromTheHandlerSettlesAndPlacesTheCaret() {
+        QFETCH(bool, input_method);
         QFETCH(QString, start);
+        QFETCH(int, anchor);
         QFETCH(int, caret);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
+        QFETCH(int, anchor_after);
         QFETCH(int, caret_after);
         TestForm form;
         form.field->set_text(start.toStdString());
@@ -214,11 +228,23 @@ private slots:
         };
         QLineEdit& widget = line_edit(*form.field);
         widget.setFocus();
-        widget.setCursorPosition(caret);
-        QTest::keyClicks(&widget, typed);
+        widget.setSelection(anchor, caret - anchor);
+        for (const QChar key : typed) {
+            if (input_method) {
+                QInputMethodEvent commit;
+                commit.setCommitString(key);
+                QApplication::sendEvent(&widget, &commit);
+            } else {
+                QTest::keyClick(&widget, key.toLatin1());
+            }
+        }
 
         QCOMPARE(widget.text(), shown);
+        // Both ends, and the one the caret is at.
         QCOMPARE(widget.cursorPosition(), caret_after);
+        QCOMPARE(widget.selectionLength(), std::abs(caret_after - anchor_after));
+        if (anchor_after != caret_after)
+            QCOMPARE(widget.selectionStart(), std::min(anchor_after, caret_after));
         QVERIFY(calls <= 2 * typed.size());  // each key: the change, and at most one rewrite
     }
 

@@ -30,7 +30,7 @@ EditField::EditField(HWND edit, COLORREF text_colour, std::function<void()> chan
       changed_(std::move(changed)),
       arrow_key_(std::move(arrow_key)),
       settled_text_(window_text(edit)),
-      settled_caret_(caret()) {
+      settled_(selection()) {
     SetWindowSubclass(edit_, subclass_procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -40,28 +40,41 @@ EditField::~EditField() {
 
 std::wstring EditField::text() const { return window_text(edit_); }
 
-int EditField::caret() const {
+Selection EditField::selection() const {
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
-    return static_cast<int>(end);
+    const int first = static_cast<int>(start);
+    const int last = static_cast<int>(end);
+    POINT caret{};
+    if (first == last || GetFocus() != edit_ || !GetCaretPos(&caret)) return {first, last};
+    // The control tells its selection in order only. Its caret, drawn where the moving end is,
+    // tells which end that is: at the first selected character, or further on (the control
+    // gives no place for the end of the text, so the last end goes unmeasured). Without the
+    // focus there is no caret: taken as at the last end.
+    const LRESULT first_point = SendMessageW(edit_, EM_POSFROMCHAR, start, 0);
+    if (caret.x <= static_cast<short>(LOWORD(first_point))) return {last, first};
+    return {first, last};
 }
 
-void EditField::set_caret(int caret) { SendMessageW(edit_, EM_SETSEL, caret, caret); }
+void EditField::select(Selection selection) {
+    SendMessageW(edit_, EM_SETSEL, static_cast<WPARAM>(selection.anchor),
+                 static_cast<LPARAM>(selection.caret));
+}
 
 void EditField::set_text(std::wstring_view new_text) {
     const std::wstring old_text = text();
     if (new_text == old_text) return;
-    const int caret = caret_after_replacing(static_cast<int>(old_text.size()), this->caret(),
-                                            static_cast<int>(new_text.size()),
-                                            new_text == settled_text_, settled_caret_);
+    const Selection placed = selection_after_replacing(
+        static_cast<int>(old_text.size()), selection().caret, static_cast<int>(new_text.size()),
+        new_text == settled_text_, settled_);
     const unsigned changes_before = changes_;
     const std::wstring terminated(new_text);
     SetWindowTextW(edit_, terminated.c_str());  // the control notifies the change itself
     if (changes_ == changes_before) on_changed();
-    set_caret(caret);
-    settled_caret_ = caret;
+    select(placed);
+    settled_ = placed;
 }
 
 void EditField::rescaled(HFONT, const Scale& scale) {
@@ -87,7 +100,7 @@ void EditField::on_changed() {
     if (changed_) changed_();
     --changes_in_progress_;
     settled_text_ = text();
-    settled_caret_ = caret();
+    settled_ = selection();
 }
 
 LRESULT CALLBACK EditField::subclass_procedure(HWND window, UINT message, WPARAM wparam,
@@ -110,9 +123,15 @@ LRESULT EditField::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_KEYDOWN && (wparam == VK_UP || wparam == VK_DOWN) && plain_key &&
         arrow_key_ && arrow_key_(wparam == VK_UP ? SpinHalf::Up : SpinHalf::Down))
         return 0;
+    // What the user left between edits, taken as each message comes from outside and before
+    // the control acts on it. Never from the messages the control sends itself while it acts
+    // (Wine 10, and Windows with an input method, send some between inserting a typed character
+    // and telling of the change), nor from those of a change being handled.
+    const bool from_outside = depth_ == 0 && changes_in_progress_ == 0;
+    ++depth_;  // first: reading the selection sends messages of its own
+    if (from_outside) settled_ = selection();
     const LRESULT result = DefSubclassProc(edit_, message, wparam, lparam);
-    // The caret as the user leaves it between edits; during a change it stays as it was before.
-    if (changes_in_progress_ == 0 && message != EM_GETSEL) settled_caret_ = caret();
+    --depth_;
     return result;
 }
 

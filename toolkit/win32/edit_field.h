@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/caret.h"
 #include "toolkit/controls.h"
 #include "toolkit/win32/child_control.h"
 
@@ -17,7 +18,7 @@ namespace toolkit::win32 {
 
 // The behaviour behind TEdit, on a standard EDIT child window: a change notification for every
 // change of the text, typed, pasted or set by the program, raised before the change returns;
-// the caret rule of toolkit/caret.h, on UTF-16 units as the EDIT control counts them; and
+// the selection rule of toolkit/caret.h, on UTF-16 units as the EDIT control counts them; and
 // Ctrl+A selecting the whole text.
 class EditField : public ChildControl {
 public:
@@ -44,16 +45,18 @@ private:
                                                LPARAM lparam, UINT_PTR id, DWORD_PTR self);
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
     void on_changed();
-    int caret() const;
-    void set_caret(int caret);
+    Selection selection() const;
+    void select(Selection selection);
 
     HWND edit_;
     COLORREF text_colour_;
     std::function<void()> changed_;
     std::function<bool(SpinHalf)> arrow_key_;
-    // The text and caret as the last change, or the user's last move of the caret, left them.
+    // The text as the last change left it, and the selection as that change, or the user
+    // before the message being handled, left it.
     std::wstring settled_text_;
-    int settled_caret_ = 0;
+    Selection settled_;
+    int depth_ = 0;  // messages of this control being handled, one inside another
     int changes_in_progress_ = 0;
     unsigned changes_ = 0;  // counts notifications, to tell whether setting the text raised one
 };

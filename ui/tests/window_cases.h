@@ -76,7 +76,8 @@ inline void script(speedtest::testing::ScriptedPlatform& files, const ScriptedRu
 }
 
 // A starting value, then keys typed over the selected text, or a whole text pasted over it, and
-// the text after each change.
+// the text after each change. A refused key leaves the field as it was, its selection too, so
+// the next key replaces what is selected, or goes where the caret stood.
 struct Entry {
     const char* name;
     int start;
@@ -89,7 +90,11 @@ inline const Entry kEntries[] = {
     {"typed up to a refused fourth digit", 999, false, "5000", {"5", "50", "500", "500"}},
     {"typed 1000", 500, false, "1000", {"1", "10", "100", "100"}},
     {"typed zero", 500, false, "0", {"500"}},
-    {"typed minus three", 500, false, "-3", {"500", "500"}},
+    {"typed minus three", 500, false, "-3", {"500", "3"}},
+    {"typed minus one", 5, false, "-1", {"5", "1"}},
+    {"typed a space and seven", 5, false, " 7", {"5", "7"}},
+    {"typed plus eight", 5, false, "+8", {"5", "8"}},
+    {"typed a letter between digits", 5, false, "1e3", {"1", "1", "13"}},
     {"pasted 0", 500, true, "0", {"500"}},
     {"pasted -3", 500, true, "-3", {"500"}},
     {"pasted 1000", 500, true, "1000", {"500"}},

@@ -11,10 +11,13 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/application.h"
@@ -30,6 +33,7 @@
 
 namespace {
 
+using toolkit::Selection;
 using toolkit::TObject;
 using toolkit::win32::to_wide;
 namespace testing_support = toolkit::testing;
@@ -255,39 +259,99 @@ TEST_F(ToolkitTest, CtrlASelectsTheWholeText) {
     EXPECT_EQ(form.field->text(), "500");
 }
 
-// A handler that rewrites the text, as a field that only takes some texts does.
+// While it exists, the field gets a message of the kind the EDIT control sends itself between
+// changing its text and telling its form of the change: Wine 10 sends WM_IME_NOTIFY there after
+// it inserts a typed character, and so can Windows with an input method. It comes from the
+// form's side, just before the form hears of the change.
+class MessageBeforeTheChangeIsTold {
+public:
+    MessageBeforeTheChangeIsTold(HWND form, HWND field) : form_(form), field_(field) {
+        SetWindowSubclass(form_, interpose, kId, reinterpret_cast<DWORD_PTR>(this));
+    }
+    MessageBeforeTheChangeIsTold(const MessageBeforeTheChangeIsTold&) = delete;
+    MessageBeforeTheChangeIsTold& operator=(const MessageBeforeTheChangeIsTold&) = delete;
+    ~MessageBeforeTheChangeIsTold() { RemoveWindowSubclass(form_, interpose, kId); }
+
+private:
+    static constexpr UINT_PTR kId = 0x9B;
+    static LRESULT CALLBACK interpose(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                      UINT_PTR, DWORD_PTR self) {
+        const HWND field = reinterpret_cast<MessageBeforeTheChangeIsTold*>(self)->field_;
+        if (message == WM_COMMAND && HIWORD(wparam) == EN_CHANGE &&
+            reinterpret_cast<HWND>(lparam) == field)
+            SendMessageW(field, WM_IME_NOTIFY, IMN_SETCOMPOSITIONWINDOW, 0);
+        return DefSubclassProc(window, message, wparam, lparam);
+    }
+
+    HWND form_;
+    HWND field_;
+};
+
+// The ends of an edit control's selection, the first first.
+std::pair<int, int> ordered_selection(HWND edit) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {static_cast<int>(start), static_cast<int>(end)};
+}
+
+std::pair<int, int> in_order(Selection selection) {
+    return std::minmax(selection.anchor, selection.caret);
+}
+
+// Shift+Left, which moves the caret's end of the selection one character back.
+void shift_left(HWND edit) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    const BYTE shift = keys[VK_SHIFT];
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageW(edit, WM_KEYDOWN, VK_LEFT, 1);
+    keys[VK_SHIFT] = shift;
+    SetKeyboardState(keys);
+}
+
+// A handler that rewrites the text, as a field that only takes some texts does; with the
+// control's messages as this system sends them, and with one more sent in between.
 TEST_F(ToolkitTest, RewriteFromTheHandlerSettlesAndPlacesTheCaret) {
     const HWND field = handle_of(form.field);
-    for (const testing_support::RewriteCase& row : testing_support::kRewrites) {
-        form.on_field_change = [] {};
-        form.field->set_text(row.start);
-        int calls = 0;
-        // Takes numbers up to 999 in plain form; anything else gives way to the last taken.
-        std::string last_taken = row.start;
-        form.on_field_change = [&] {
-            ++calls;
-            const std::string text = form.field->text();
-            char* end = nullptr;
-            const long value = std::strtol(text.c_str(), &end, 10);
-            if (!text.empty() && *end == '\0' && value > 0 && value < 1000)
-                last_taken = std::to_string(value);
-            form.field->set_text(last_taken);
-        };
-        SetFocus(field);
-        SendMessageW(field, EM_SETSEL, row.caret, row.caret);
-        testing_support::handle_messages();  // the caret as the person leaves it
-        for (const char* key = row.typed; *key != 0; ++key)
-            SendMessageW(field, WM_CHAR, static_cast<WPARAM>(*key), 1);
+    for (const bool interposed : {false, true}) {
+        std::optional<MessageBeforeTheChangeIsTold> interposer;
+        if (interposed) interposer.emplace(window_of(form), field);
+        for (const testing_support::RewriteCase& row : testing_support::kRewrites) {
+            SCOPED_TRACE(std::string(row.name) + (interposed ? ", a message in between" : ""));
+            form.on_field_change = [] {};
+            form.field->set_text(row.start);
+            int calls = 0;
+            // Takes numbers up to 999 in plain form; anything else gives way to the last taken.
+            std::string last_taken = row.start;
+            form.on_field_change = [&] {
+                ++calls;
+                const std::string text = form.field->text();
+                char* end = nullptr;
+                const long value = std::strtol(text.c_str(), &end, 10);
+                if (!text.empty() && *end == '\0' && value > 0 && value < 1000)
+                    last_taken = std::to_string(value);
+                form.field->set_text(last_taken);
+            };
+            SetFocus(field);
+            SendMessageW(field, EM_SETSEL, static_cast<WPARAM>(row.selected.anchor),
+                         static_cast<LPARAM>(row.selected.caret));
+            testing_support::handle_messages();  // the selection as the person leaves it
+            for (const char* key = row.typed; *key != 0; ++key)
+                SendMessageW(field, WM_CHAR, static_cast<WPARAM>(*key), 1);
 
-        EXPECT_EQ(form.field->text(), row.shown) << row.name;
-        DWORD start = 0;
-        DWORD end = 0;
-        SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                     reinterpret_cast<LPARAM>(&end));
-        EXPECT_EQ(static_cast<int>(end), row.caret_after) << row.name;
-        EXPECT_EQ(start, end) << row.name;
-        // Each key: the change, and at most one rewrite.
-        EXPECT_LE(calls, 2 * static_cast<int>(std::string_view(row.typed).size())) << row.name;
+            EXPECT_EQ(form.field->text(), row.shown);
+            const Selection after = row.selected_after;
+            EXPECT_EQ(ordered_selection(field), in_order(after));
+            // The control tells its selection in order; Shift+Left shows which end moves.
+            shift_left(field);
+            EXPECT_EQ(ordered_selection(field),
+                      in_order({after.anchor, std::max(after.caret - 1, 0)}))
+                << "after Shift+Left";
+            // Each key: the change, and at most one rewrite.
+            EXPECT_LE(calls, 2 * static_cast<int>(std::string_view(row.typed).size()));
+        }
     }
 }
 
