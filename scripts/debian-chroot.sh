@@ -76,7 +76,7 @@ unmount_all() {
 }
 trap unmount_all EXIT
 mount_in() {
-    mkdir -p "$root$2"
+    [ -e "$root$2" ] || mkdir -p "$root$2"
     mount "${@:3}" "$1" "$root$2"
     mounts+=("$root$2")
 }
@@ -84,6 +84,13 @@ mount_in proc /proc -t proc
 mount_in sysfs /sys -t sysfs
 mount_in /dev /dev --rbind
 mount_in tmpfs /run -t tmpfs
+# The emulation of 32-bit programs is registered with the kernel, which the chroot shares: its
+# users here and in the chroot are counted in one place (scripts/wine-env.sh).
+mkdir -p /run/tarvesco-i386
+touch /run/tarvesco-i386.lock
+mount_in /run/tarvesco-i386 /run/tarvesco-i386 --bind
+touch "$root/run/tarvesco-i386.lock"
+mount_in /run/tarvesco-i386.lock /run/tarvesco-i386.lock --bind
 mount_in tmpfs /tmp -t tmpfs
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 

@@ -110,27 +110,38 @@ LOGFONTW font_of(HWND control) {
     return font;
 }
 
-// The family and style of the face that draws a control's font, as the font file names them:
-// the system substitutes another face, without a word, for one it lacks.
+// The family and style of the face that draws a control's font, as its font file names them
+// (the name table's records 1 and 2 for Windows): the system substitutes another face, without
+// a word, for one it lacks, and may report a substitute under the name asked for.
 std::pair<std::string, std::string> drawn_face_of(HWND control) {
     const HDC context = GetDC(control);
     const HGDIOBJ before =
         SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-    std::pair<std::string, std::string> face;
-    if (const UINT size = GetOutlineTextMetricsW(context, 0, nullptr)) {
-        std::vector<char> buffer(size);
-        auto* metrics = reinterpret_cast<OUTLINETEXTMETRICW*>(buffer.data());
-        if (GetOutlineTextMetricsW(context, size, metrics)) {
-            const auto name = [&](PSTR offset) {
-                return to_utf8(reinterpret_cast<const wchar_t*>(
-                    buffer.data() + reinterpret_cast<std::uintptr_t>(offset)));
-            };
-            face = {name(metrics->otmpFamilyName), name(metrics->otmpStyleName)};
-        }
+    constexpr DWORD kNameTable = 'n' | 'a' << 8 | 'm' << 16 | 'e' << 24;
+    std::vector<unsigned char> table;
+    if (const DWORD size = GetFontData(context, kNameTable, 0, nullptr, 0); size != GDI_ERROR) {
+        table.resize(size);
+        if (GetFontData(context, kNameTable, 0, table.data(), size) != size) table.clear();
     }
     SelectObject(context, before);
     ReleaseDC(control, context);
-    return face;
+
+    const auto word = [&table](std::size_t at) -> unsigned {
+        return at + 2 <= table.size() ? table[at] << 8 | table[at + 1] : 0;
+    };
+    const auto name = [&](unsigned id) {
+        const std::size_t strings = word(4);
+        for (std::size_t record = 6; record + 12 <= 6 + 12 * word(2); record += 12) {
+            if (word(record) != 3 || word(record + 6) != id) continue;  // Windows, UTF-16BE
+            std::wstring text;
+            const std::size_t from = strings + word(record + 10);
+            for (std::size_t at = from; at < from + word(record + 8); at += 2)
+                text += static_cast<wchar_t>(word(at));
+            return to_utf8(text);
+        }
+        return std::string();
+    };
+    return {name(1), name(2)};
 }
 
 toolkit::Bounds bounds_of(HWND control) {
