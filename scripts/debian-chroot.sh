@@ -95,9 +95,11 @@ mount_in tmpfs /tmp -t tmpfs
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 
 # The sources as they are in this working tree, .git included, without what git ignores; the
-# copy's build folders stay between runs.
+# copy's build folders stay between runs. Files are compared by their content and those copied
+# are dated now, not as here: a file changed here while the copy's last build ran would else be
+# older than what that build made from its earlier content, and never built again.
 mkdir -p "$root/root/tarvesco"
-rsync -a --delete --filter=':- .gitignore' --exclude=/build ./ "$root/root/tarvesco/"
+rsync -rlpgoD --checksum --delete --filter=':- .gitignore' --exclude=/build ./ "$root/root/tarvesco/"
 
 echo "== in the Debian $codename chroot ($(cat "$root/etc/debian_version")), LANG unset: $*"
 # shellcheck disable=SC2016 # expanded by the inner shell
