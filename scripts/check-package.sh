@@ -14,7 +14,11 @@ cd "$(dirname "$0")/.."
 app_id=es.tarvesco.Tarvesco
 # man-db: the manual pages are rendered below to catch warnings.
 ensure_packages desktop-file-utils appstream xvfb x11-utils lintian devscripts blhc man-db
-{ read -r deb && read -r dsc; } < <(scripts/package.sh | tail -n 2)
+{ read -r deb && read -r dsc; } < <(scripts/package.sh | tail -n 2) || true
+if [ ! -f "${deb:-}" ] || [ ! -f "${dsc:-}" ]; then
+    echo "error: the packages were not built (above)" >&2
+    exit 1
+fi
 echo "packages: $deb $dsc"
 dpkg-deb --field "$deb" Package Version Maintainer Depends Recommends
 # Without Qt's Wayland plugin, Qt on a Wayland desktop falls back to XWayland without a word.
@@ -52,7 +56,7 @@ echo "installed: licence, manual pages, desktop entry and metainfo"
 # Debian's build flags on every compile and link of the build. Its -fPIE and -pie are left
 # out: Debian's compiler makes position-independent programs without them, which
 # hardening-check confirms below.
-blhc --all --ignore-flag -fPIE --ignore-flag -pie "${deb%.deb}.build" ||
+blhc --all --ignore-flag -fPIE --ignore-flag -pie "${dsc%.dsc}_$(dpkg-architecture -qDEB_HOST_ARCH).build" ||
     { echo "blhc: the build log shows compiles or links without Debian's build flags" >&2; exit 1; }
 echo "blhc: Debian's build flags on every compile and link"
 

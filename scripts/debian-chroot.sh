@@ -5,13 +5,13 @@
 # Runs a command of this project on another Debian release, in a chroot of that release:
 #   scripts/debian-chroot.sh 12|13 [--bring FOLDER] COMMAND [ARGUMENT...]
 # for example `scripts/debian-chroot.sh 13 scripts/test.sh`. With --bring, the chroot's FOLDER
-# (say build/debian) is copied to FOLDER-debNN here once the command has succeeded. The chroot is made with mmdebstrap
-# from the mirror that apt already uses (with apt's own proxy and date settings), kept in
-# /var/cache/tarvesco/ and made again once it is a week old. The working tree (tracked and new
-# files, and .git, but not build/) is copied to /root/tarvesco in it, where the build folders of
-# earlier runs stay; the command runs there as root with a clean environment, LANG unset, as a
-# chroot or a CI machine without a locale runs it. What it builds is under
-# /var/cache/tarvesco/<release>/root/tarvesco/ afterwards.
+# (say build/debian) is copied to FOLDER-debNN here once the command has succeeded.
+# The chroot is made with mmdebstrap from the mirror that apt already uses (with apt's own proxy
+# and date settings), kept in /var/cache/tarvesco/ and made again once it is a week old. The
+# working tree (tracked and new files, not build/) is copied to /root/tarvesco in it, with a
+# repository at this commit, and the build folders of earlier runs stay there; the command runs
+# as root with a clean environment, LANG unset, as a chroot or a CI machine without a locale
+# runs it. What it builds is under /var/cache/tarvesco/<release>/root/tarvesco/ afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -94,12 +94,20 @@ mount_in /run/tarvesco-i386.lock /run/tarvesco-i386.lock --bind
 mount_in tmpfs /tmp -t tmpfs
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 
-# The sources as they are in this working tree, .git included, without what git ignores; the
-# copy's build folders stay between runs. Files are compared by their content and those copied
-# are dated now, not as here: a file changed here while the copy's last build ran would else be
-# older than what that build made from its earlier content, and never built again.
-mkdir -p "$root/root/tarvesco"
-rsync -rlpgoD --checksum --delete --filter=':- .gitignore' --exclude=/build ./ "$root/root/tarvesco/"
+# The sources as they are in this working tree, without what git ignores; the copy's build
+# folders stay between runs. Files are compared by their content and those copied are dated
+# now, not as here: a file changed here while the copy's last build ran would else be older than
+# what that build made from its earlier content, and never built again.
+copy=$root/root/tarvesco
+mkdir -p "$copy"
+rsync -rlpgoD --checksum --delete --filter=':- .gitignore' --exclude=/build --exclude=/.git \
+    ./ "$copy/"
+# A repository of its own, at this commit, whose index lists the files this one tracks (as
+# scripts/package.sh asks it), whether .git here is a folder or, in a worktree, a pointer.
+[ -d "$copy/.git" ] || git init -q "$copy"
+git -C "$copy" fetch -q "$PWD" HEAD
+git -C "$copy" update-ref --no-deref HEAD FETCH_HEAD
+git -C "$copy" read-tree HEAD
 
 echo "== in the Debian $codename chroot ($(cat "$root/etc/debian_version")), LANG unset: $*"
 # shellcheck disable=SC2016 # expanded by the inner shell
