@@ -7,6 +7,8 @@
 #include "ui/Unit1.h"
 
 int main(int argc, char** argv) {
+    // Titled as its window is: the file's lower-case name would head the error report.
+    toolkit::set_application_title("Tarvesco");
     toolkit::Application application(argc, argv);
     ui::TForm1 Form1;
     application.run(Form1);

@@ -139,9 +139,10 @@ ensure_new_enough() {
 # What building the program, its tests and its benchmarks needs on Linux: the build
 # dependencies that debian/control names, the one list of them, installed by apt-get build-dep
 # where dpkg-checkbuilddeps finds one missing; and what the tests that the package build leaves
-# out need besides: a headless Wayland compositor (weston) with Qt's Wayland plugin, and a
-# session bus with AT-SPI and its Python client, through which they drive the program.
-DESKTOP_TEST_PACKAGES=(weston qt6-wayland dbus-daemon at-spi2-core python3-pyatspi)
+# out need besides: a headless Wayland compositor (weston) with Qt's Wayland plugin, a session
+# bus with AT-SPI and its Python client, through which they drive the program, and the Orca
+# screen reader, whose speech they check.
+DESKTOP_TEST_PACKAGES=(weston qt6-wayland dbus-daemon at-spi2-core python3-pyatspi orca)
 ensure_build_dependencies() {
     ensure_packages dpkg-dev build-essential "${DESKTOP_TEST_PACKAGES[@]}"
     local root

@@ -31,7 +31,15 @@ private:
 // anything from its first ".", every letter after the first in lower case.
 std::string application_title(std::string_view program_file);
 
-// This program's title; the standard error report takes it as caption.
+// The path of this program's file.
+std::string program_file();
+
+// Gives the program a title of its own in place of the one its file's name makes, as a program
+// whose file name is no fit title for people does; empty: the file's name makes it again.
+void set_application_title(std::string_view title);
+
+// This program's title: the one it gave itself, or else the one its file's name makes. The
+// standard error report takes it as caption.
 std::string application_title();
 
 struct ScreenSize {

@@ -21,6 +21,7 @@ bool TEdit::arrow_key(SpinHalf half) {
 void TSpinButton::step(SpinHalf half) {
     TSpinButton& sender = *this;
     call_handler(half == SpinHalf::Up ? on_up_click : on_down_click, sender);
+    if (associate != nullptr) associate->announce_value();
 }
 
 }  // namespace toolkit

@@ -86,6 +86,10 @@ public:
     // without one, they are the field's own (false).
     bool arrow_key(SpinHalf half);
 
+    // Tells assistive technologies the field's text as its new value, as a step of its spin
+    // button leaves it, so that the user hears the value however the step was made.
+    void announce_value();
+
     NotifyEvent on_change;
     // The spin button that the field's Up and Down keys step, if any.
     TSpinButton* spin_button = nullptr;
@@ -117,11 +121,14 @@ class TSpinButton : public TControl {
 public:
     using TControl::TControl;
 
-    // One step, as a click on that half makes it: raises on_up_click or on_down_click.
+    // One step, as a click on that half makes it: raises on_up_click or on_down_click, then has
+    // the associate announce its value.
     void step(SpinHalf half);
 
     NotifyEvent on_up_click;
     NotifyEvent on_down_click;
+    // The field whose value the steps change, if any.
+    TEdit* associate = nullptr;
 };
 
 // The platform's modal dialog for choosing one existing file.

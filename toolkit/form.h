@@ -122,13 +122,16 @@ void TForm::load(const FormSpec<Form>& layout) {
                 break;
         }
     }
-    // A field's Up and Down keys step the spin button beside it.
+    // A field's Up and Down keys step the spin button beside it, whose steps change the field.
     for (const Built& spin_button : everything_built) {
         if (spin_button.design.associate.empty()) continue;
-        for (const Built& field : everything_built)
-            if (field.design.name == spin_button.design.associate)
-                static_cast<TEdit&>(field.component).spin_button =
-                    &static_cast<TSpinButton&>(spin_button.component);
+        for (const Built& field : everything_built) {
+            if (field.design.name != spin_button.design.associate) continue;
+            auto& edit = static_cast<TEdit&>(field.component);
+            auto& steps = static_cast<TSpinButton&>(spin_button.component);
+            edit.spin_button = &steps;
+            steps.associate = &edit;
+        }
     }
     finish_building(everything_built);
     call_handler(bound(form, layout.on_create), *this);

@@ -6,6 +6,22 @@
 
 namespace toolkit {
 
+namespace {
+
+std::string& given_title() {
+    static std::string title;
+    return title;
+}
+
+}  // namespace
+
+void set_application_title(std::string_view title) { given_title() = title; }
+
+std::string application_title() {
+    if (!given_title().empty()) return given_title();
+    return application_title(program_file());
+}
+
 std::string application_title(std::string_view program_file) {
 #ifdef _WIN32
     constexpr std::string_view kFolderSeparators = "/\\:";

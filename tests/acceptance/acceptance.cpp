@@ -555,9 +555,9 @@ void check_error_report(const Window& window, const Outcome& outcome, const std:
     const BoxSeen& box = *outcome.box;
     std::string buttons;
     for (const std::wstring& button : box.buttons) buttons += " " + quoted(button);
-    check(box.caption == L"tarvesco" && box.buttons.size() == 1 && box.ok_is_idok &&
+    check(box.caption == L"Tarvesco" && box.buttons.size() == 1 && box.ok_is_idok &&
               box.icon == "stop",
-          what + ": the report is captioned \"tarvesco\" with one OK button and the stop icon",
+          what + ": the report is captioned \"Tarvesco\" with one OK button and the stop icon",
           "caption " + quoted(box.caption) + ", buttons" + buttons + ", icon " + box.icon);
     check(box.window_disabled && box.closed && is_enabled(window.main),
           what + ": the window is disabled while the report is open and enabled once OK closes it");

@@ -39,9 +39,8 @@ std::string lower_case(std::string_view text) {
     return qt::to_qstring(text).toLower().toStdString();
 }
 
-std::string application_title() {
-    return application_title(
-        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+std::string program_file() {
+    return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
 }
 
 ScreenSize screen_size() {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <cmath>
 
+#include "toolkit/qt/accessible.h"
 #include "toolkit/qt/edit_field.h"
 #include "toolkit/qt/native.h"
 
@@ -59,6 +60,11 @@ void TLabel::set_caption(std::string_view caption) {
     } else {
         qt::show_clipped_text_as_tooltip(label);
     }
+    // A live label's every new text is news, such as the outcome of a measurement.
+    if (qobject_cast<qt::LiveLabel*>(&label) != nullptr) {
+        if (qt::Announcer* announcer = qt::announcer_of(label))
+            announcer->announce_later(label.text());
+    }
 }
 
 void TLabel::repaint() { label_of(*this).repaint(); }
@@ -67,6 +73,11 @@ std::string TEdit::text() const { return qt::to_std_string(line_edit_of(*this).t
 
 void TEdit::set_text(std::string_view text) {
     static_cast<qt::EditField&>(*native().widget).set_text(qt::to_qstring(text));
+}
+
+void TEdit::announce_value() {
+    const QLineEdit& field = line_edit_of(*this);
+    if (qt::Announcer* announcer = qt::announcer_of(field)) announcer->announce_later(field.text());
 }
 
 std::string TButton::caption() const {

@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <QStringList>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -245,15 +246,54 @@ TComponent& TForm::build_control(const ControlDesign& design) {
     return *components_.back();
 }
 
+namespace {
+
+// Templates, since what was built is the form's own type.
+template <typename Built>
+QWidget* widget_of(const Built& control) {
+    if (control.design.kind == ControlKind::OpenDialog) return nullptr;
+    return static_cast<const TControl&>(control.component).native().widget;
+}
+
+// A control's captions, read in order, are one caption: Orca reads a field's first labelled-by
+// relation only. The first in reading order takes the joined text as its accessible name and
+// is the field's one label; the others are passed over, their words said already.
+template <typename Built>
+void join_captions(std::span<const Built> built) {
+    for (const Built& control : built) {
+        QWidget* captioned = widget_of(control);
+        if (captioned == nullptr || control.design.name.empty()) continue;
+        std::vector<QLabel*> captions;
+        for (const Built& label : built)
+            if (label.design.caption_of == control.design.name)
+                captions.push_back(static_cast<QLabel*>(widget_of(label)));
+        if (captions.empty()) continue;
+        std::stable_sort(captions.begin(), captions.end(), [](QLabel* a, QLabel* b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+        QStringList words;
+        for (QLabel* caption : captions) words << caption->text();
+        captions.front()->setBuddy(captioned);
+        if (captions.size() > 1) captions.front()->setAccessibleName(words.join(' '));
+        for (std::size_t i = 1; i < captions.size(); ++i) qt::mark_decoration(*captions[i]);
+    }
+}
+
+}  // namespace
+
 void TForm::finish_building(std::span<const Built> built) {
+    join_captions(built);
     std::vector<QWidget*> widgets;
     std::vector<int> tab_orders;
     for (const Built& control : built) {
-        if (control.design.kind == ControlKind::OpenDialog) continue;
-        QWidget* widget = static_cast<TControl&>(control.component).native().widget;
-        if (!control.design.caption_of.empty())
-            static_cast<QLabel*>(widget)->setBuddy(native_->window->findChild<QWidget*>(
-                qt::to_qstring(control.design.caption_of), Qt::FindDirectChildrenOnly));
+        QWidget* widget = widget_of(control);
+        if (widget == nullptr) continue;
+        // A spin button is named after the field whose value it steps.
+        if (!control.design.associate.empty()) {
+            for (const Built& field : built)
+                if (field.design.name == control.design.associate)
+                    widget->setAccessibleName(qt::to_qstring(field.design.accessible_name));
+        }
         widgets.push_back(widget);
         tab_orders.push_back(widget->focusPolicy() != Qt::NoFocus ? control.design.tab_order : -1);
     }

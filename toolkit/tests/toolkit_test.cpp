@@ -22,6 +22,7 @@
 #include "toolkit/error_report.h"
 #include "toolkit/form.h"
 #include "toolkit/qt/native.h"
+#include "toolkit/tests/announcements.h"
 #include "toolkit/tests/environment.h"
 #include "toolkit/tests/form_cases.h"
 #include "toolkit/tests/modal.h"
@@ -113,6 +114,22 @@ private slots:
         QVERIFY(handler->handled());
     }
 
+    // A program may title itself; the report is headed by that title, not by its file's name.
+    void reportIsHeadedByTheTitleTheProgramGaveItself() {
+        toolkit::set_application_title("Tarvesco");
+        QString caption;
+        const toolkit::testing::ModalHandler handler([&](QWidget& modal) {
+            caption = modal.windowTitle();
+            modal.close();
+        });
+        TestForm form;
+        form.on_button_click = [] { throw std::runtime_error("I/O error 32"); };
+        QTest::mouseClick(form.button->native().widget, Qt::LeftButton);
+        toolkit::set_application_title("");
+        QCOMPARE(caption, "Tarvesco");
+        QCOMPARE(toolkit::application_title(), toolkit::application_title(toolkit::program_file()));
+    }
+
     void reportShowsTheMessageAsPlainText() {
         QString text;
         Qt::TextFormat format = Qt::AutoText;
@@ -169,6 +186,25 @@ private slots:
         QAccessibleInterface* window =
             QAccessible::queryAccessibleInterface(form.native().window.get());
         QVERIFY(window->indexOfChild(status) >= 0);
+    }
+
+    // A live label's news is the latest text of a turn, said once the event loop runs, and
+    // only while its window shows; the notification is named by it.
+    void liveLabelAnnouncesTheLatestTextOfATurn() {
+        TestForm form;
+        toolkit::testing::Announcements heard(*form.native().window);
+        form.status->set_caption("Fichero no existente");
+        QCOMPARE(heard.said(), QStringList());  // hidden
+        form.show();
+        form.status->set_caption("Leyendo del fichero 6144 bytes.");
+        form.status->set_caption("6 KBytes / 1.00 segundos=6 KB/s");
+        QCOMPARE(heard.said(), QStringList{"6 KBytes / 1.00 segundos=6 KB/s"});
+        QCOMPARE(heard.said(), QStringList());
+        QAccessibleInterface* window =
+            QAccessible::queryAccessibleInterface(form.native().window.get());
+        QAccessibleInterface* announcer = window->child(window->childCount() - 1);
+        QCOMPARE(announcer->role(), QAccessible::Notification);
+        QCOMPARE(announcer->text(QAccessible::Name), "6 KBytes / 1.00 segundos=6 KB/s");
     }
 
     void editNotifiesEveryChangeOnce() {

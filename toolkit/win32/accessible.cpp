@@ -295,15 +295,97 @@ LRESULT answer_get_object(HWND control, WPARAM wparam, LPARAM lparam,
 
 namespace {
 
+constexpr UINT_PTR kSubclassId = 0x7A;
+// Posted by announce_later; the subclass takes it before the control's class.
+constexpr UINT kAnnounceMessage = WM_APP + 0x7A;
+
+// A described control's description, and whether clients know it to be live.
+struct Described {
+    AccessibleDescription description;
+    bool annotated = false;
+};
+
+// Not in MinGW-w64's headers: UI Automation's LiveSetting property, which clients of the
+// accessible object read through Dynamic Annotation, and its value Polite.
+constexpr GUID kLiveSettingProperty = {
+    0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+constexpr long kPolite = 1;
+// EVENT_OBJECT_LIVEREGIONCHANGED, which the headers show only to programs for Windows 8 and
+// later; older systems pass the event over.
+constexpr DWORD kLiveRegionChanged = 0x8019;
+constexpr CLSID kAccPropServices = {
+    0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr IID kIAccPropServices = {
+    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+
+// The accessibility library's annotation service, from the system folder (its class is
+// registered with its full path there); null where it is missing. COM runs by now
+// (AccessibilityLibrary). The caller releases it.
+IAccPropServices* annotation_service() {
+    using CreateInstance = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
+    static const auto create_instance =
+        function_of<CreateInstance>(system_library(L"ole32.dll"), "CoCreateInstance");
+    IAccPropServices* service = nullptr;
+    if (create_instance == nullptr ||
+        FAILED(create_instance(kAccPropServices, nullptr, CLSCTX_INPROC_SERVER, kIAccPropServices,
+                               reinterpret_cast<void**>(&service))))
+        return nullptr;
+    return service;
+}
+
+// Marks the control's client object a polite live region. Done when a client first asks for
+// the object, not at start, as the rest of the accessibility machinery is.
+bool annotate_live(HWND control) {
+    IAccPropServices* service = annotation_service();
+    if (service == nullptr) return false;
+    VARIANT polite{};
+    polite.vt = VT_I4;
+    polite.lVal = kPolite;
+    const HRESULT result = service->SetHwndProp(control, static_cast<DWORD>(OBJID_CLIENT),
+                                                CHILDID_SELF, kLiveSettingProperty, polite);
+    service->Release();
+    return SUCCEEDED(result);
+}
+
+void clear_annotation(HWND control) {
+    IAccPropServices* service = annotation_service();
+    if (service == nullptr) return;
+    MSAAPROPID property = kLiveSettingProperty;
+    service->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &property, 1);
+    service->Release();
+}
+
 LRESULT CALLBACK describing_procedure(HWND control, UINT message, WPARAM wparam, LPARAM lparam,
                                       UINT_PTR id, DWORD_PTR data) {
-    auto* description = reinterpret_cast<AccessibleDescription*>(data);
-    if (message == WM_GETOBJECT) {
-        if (const LRESULT object = answer_get_object(control, wparam, lparam, *description))
-            return object;
-    } else if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(control, describing_procedure, id);
-        delete description;
+    auto* described = reinterpret_cast<Described*>(data);
+    switch (message) {
+        case WM_GETOBJECT:
+            if (described->description.live && !described->annotated &&
+                static_cast<LONG>(static_cast<DWORD>(lparam)) == OBJID_CLIENT &&
+                AccessibilityLibrary::get().complete())
+                described->annotated = annotate_live(control);
+            if (const LRESULT object =
+                    answer_get_object(control, wparam, lparam, described->description))
+                return object;
+            break;
+        case kAnnounceMessage: {
+            if (!described->description.live) return 0;
+            // One event for all the changes of a turn: the latest text is the news.
+            MSG later{};
+            while (PeekMessageW(&later, control, kAnnounceMessage, kAnnounceMessage, PM_REMOVE)) {
+            }
+            const HWND window = GetAncestor(control, GA_ROOT);
+            if (IsWindowVisible(control) && IsWindowEnabled(window))
+                NotifyWinEvent(kLiveRegionChanged, control, OBJID_CLIENT, CHILDID_SELF);
+            return 0;
+        }
+        case WM_NCDESTROY:
+            if (described->annotated) clear_annotation(control);
+            RemoveWindowSubclass(control, describing_procedure, id);
+            delete described;
+            break;
+        default:
+            break;
     }
     return DefSubclassProc(control, message, wparam, lparam);
 }
@@ -311,11 +393,14 @@ LRESULT CALLBACK describing_procedure(HWND control, UINT message, WPARAM wparam,
 }  // namespace
 
 void describe(HWND control, AccessibleDescription description) {
-    constexpr UINT_PTR kSubclassId = 0x7A;
-    auto* owned = new AccessibleDescription(std::move(description));
+    auto* owned = new Described{.description = std::move(description)};
     if (!SetWindowSubclass(control, describing_procedure, kSubclassId,
                            reinterpret_cast<DWORD_PTR>(owned)))
         delete owned;
 }
+
+// The subclass of a live control takes the message; any other control's class passes over
+// a message of the application's range.
+void announce_later(HWND control) { PostMessageW(control, kAnnounceMessage, 0, 0); }
 
 }  // namespace toolkit::win32

@@ -28,6 +28,9 @@ struct AccessibleDescription {
     std::optional<long> role{};
     long extra_state = 0;
     std::vector<AccessiblePart> parts{};
+    // A polite live region: its new text is news that screen readers say of their own accord,
+    // after what they are saying.
+    bool live = false;
 };
 
 // The control's answer to WM_GETOBJECT: for its client object, the system's own object with
@@ -37,5 +40,11 @@ LRESULT answer_get_object(HWND control, WPARAM wparam, LPARAM lparam,
 
 // Makes `control` answer assistive technologies with `description` from now on.
 void describe(HWND control, AccessibleDescription description);
+
+// For a control described as live: tells assistive technologies that its content changed, once
+// the message loop runs again, so that a text replaced in the same turn (the reading text of a
+// measurement) is never said, and not at all when a modal window (an error report, which speaks
+// for itself) has disabled the control's window in between. Otherwise nothing.
+void announce_later(HWND control);
 
 }  // namespace toolkit::win32

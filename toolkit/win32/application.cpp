@@ -35,7 +35,7 @@ void Application::run(TForm& main_form) {
     while (GetMessageW(&message, nullptr, 0, 0) > 0) win32::dispatch(message);
 }
 
-std::string application_title() {
+std::string program_file() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
@@ -46,7 +46,7 @@ std::string application_title() {
         }
         path.resize(path.size() * 2);  // cut short: try again with more room
     }
-    return application_title(win32::to_utf8(path));
+    return win32::to_utf8(path);
 }
 
 ScreenSize screen_size() {

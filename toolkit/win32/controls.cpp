@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "toolkit/win32/accessible.h"
 #include "toolkit/win32/edit_field.h"
 #include "toolkit/win32/label.h"
 #include "toolkit/win32/native.h"
@@ -48,6 +49,7 @@ std::string TLabel::caption() const { return win32::to_utf8(win32::window_text(n
 
 void TLabel::set_caption(std::string_view caption) {
     native().as<win32::Label>().set_caption(win32::to_wide(caption));
+    win32::announce_later(native().handle);
 }
 
 void TLabel::repaint() { win32::paint_now(native().handle); }
@@ -56,6 +58,11 @@ std::string TEdit::text() const { return win32::to_utf8(native().as<win32::EditF
 
 void TEdit::set_text(std::string_view text) {
     native().as<win32::EditField>().set_text(win32::to_wide(text));
+}
+
+void TEdit::announce_value() {
+    // The value clients read is the edit's text, as the system's object for it tells.
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, native().handle, OBJID_CLIENT, CHILDID_SELF);
 }
 
 std::string TButton::caption() const { return win32::to_utf8(win32::window_text(native().handle)); }

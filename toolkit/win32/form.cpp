@@ -407,8 +407,10 @@ struct Builder {
         }
         native->control = std::make_unique<win32::Label>(native->handle, look,
                                                          design.auto_size ? nullptr : tooltip());
-        // News to assistive technologies: a status bar, whose name is its text.
-        if (design.live) win32::describe(native->handle, {.role = ROLE_SYSTEM_STATUSBAR});
+        // News to assistive technologies: a status bar, whose name is its text, and a polite
+        // live region.
+        if (design.live)
+            win32::describe(native->handle, {.role = ROLE_SYSTEM_STATUSBAR, .live = true});
         return std::make_unique<TLabel>(std::string(design.name), std::move(native));
     }
 
@@ -546,6 +548,16 @@ void TForm::finish_building(std::span<const Built> built) {
             return first.top != second.top ? first.top < second.top : first.left < second.left;
         });
         for (const HWND label : captions) place_before(label, captioned);
+    }
+    // A spin button is named after the field whose value it steps.
+    for (const Built& control : built) {
+        if (control.design.associate.empty()) continue;
+        for (const Built& field : built)
+            if (field.design.name == control.design.associate)
+                static_cast<TControl&>(control.component)
+                    .native()
+                    .as<win32::SpinButton>()
+                    .set_accessible_name(win32::to_wide(field.design.accessible_name));
     }
     // It takes the focus once the window is shown and active.
     if (!chain.empty()) form.focus = handles[chain.front()];

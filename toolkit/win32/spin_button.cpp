@@ -143,6 +143,7 @@ LRESULT SpinButton::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case WM_GETOBJECT: {
             AccessibleDescription description{.role = ROLE_SYSTEM_SPINBUTTON};
+            if (!accessible_name_.empty()) description.name = accessible_name_;
             description.parts.push_back({.name = to_wide(kStepUpActionName),
                                          .role = ROLE_SYSTEM_PUSHBUTTON,
                                          .action = to_wide(kStepUpActionName),

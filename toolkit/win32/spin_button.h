@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "toolkit/controls.h"
 #include "toolkit/spin_press.h"
@@ -30,6 +32,8 @@ public:
     ~SpinButton() override;
 
     HWND handle() const { return window_; }
+    // What assistive technologies call the spin button itself.
+    void set_accessible_name(std::wstring name) { accessible_name_ = std::move(name); }
 
 private:
     static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam,
@@ -51,6 +55,7 @@ private:
     std::function<void()> up_clicked_;
     std::function<void()> down_clicked_;
     SpinPress press_{*this};
+    std::wstring accessible_name_;
 };
 
 }  // namespace toolkit::win32

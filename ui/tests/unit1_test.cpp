@@ -33,6 +33,7 @@
 #include "toolkit/application.h"
 #include "toolkit/qt/native.h"
 #include "toolkit/scaling.h"
+#include "toolkit/tests/announcements.h"
 #include "toolkit/tests/environment.h"
 #include "toolkit/tests/modal.h"
 #include "ui/tests/designed_layout.h"
@@ -351,14 +352,21 @@ private slots:
             QWidget* widget = find_control(form, expected);
             QAccessibleInterface* control = QAccessible::queryAccessibleInterface(widget);
             QVERIFY2(control != nullptr, expected.name);
-            const bool decoration = widget == form.Image1->native().widget;
+            // The limit's second caption is said with its first.
+            const QString text(expected.text);
+            const bool second_caption = qobject_cast<QLabel*>(widget) && text == "segundos";
+            const bool decoration = widget == form.Image1->native().widget || second_caption;
             QCOMPARE(window->indexOfChild(control) >= 0, !decoration);
-            if (*expected.text == '\0') continue;
+            if (text.isEmpty() || second_caption) continue;
             const auto part =
                 qobject_cast<QLineEdit*>(widget) ? QAccessible::Value : QAccessible::Name;
-            QCOMPARE(control->text(part), QString(expected.text));
+            QCOMPARE(control->text(part), text == "Límite en" ? "Límite en segundos" : text);
         }
-        QCOMPARE(window->childCount(), static_cast<int>(std::size(kDesigned)) - 1);
+        // Less the picture and the second caption; then the window's announcer, last.
+        QCOMPARE(window->childCount(), static_cast<int>(std::size(kDesigned)) - 2 + 1);
+        QAccessibleInterface* announcer = window->child(window->childCount() - 1);
+        QCOMPARE(announcer->role(), QAccessible::Notification);
+        QCOMPARE(announcer->parent(), window);
 
         const auto captions_of = [](QWidget* field) {
             QStringList captions;
@@ -376,8 +384,8 @@ private slots:
         QAccessibleInterface* seconds =
             QAccessible::queryAccessibleInterface(form.segundos->native().widget);
         QCOMPARE(seconds->text(QAccessible::Name), "Límite en segundos");
-        QCOMPARE(captions_of(form.segundos->native().widget),
-                 (QStringList{"Límite en", "segundos"}));
+        // Orca reads a field's first caption only: the two are one, read in order.
+        QCOMPARE(captions_of(form.segundos->native().widget), QStringList{"Límite en segundos"});
 
         QAccessibleInterface* status = QAccessible::queryAccessibleInterface(&estado_of(form));
         QCOMPARE(status->role(), QAccessible::StatusBar);
@@ -391,20 +399,26 @@ private slots:
         QAccessibleInterface* spin =
             QAccessible::queryAccessibleInterface(form.SpinButton1->native().widget);
         QCOMPARE(spin->role(), QAccessible::SpinBox);
+        QCOMPARE(spin->text(QAccessible::Name), "Límite en segundos");  // what it steps
         QAccessibleActionInterface* actions = spin->actionInterface();
         QVERIFY(actions != nullptr);
+        // AT-SPI hands clients the names themselves, untranslated.
         const QStringList names = actions->actionNames();
-        QCOMPARE(names, (QStringList{QAccessibleActionInterface::increaseAction(),
-                                     QAccessibleActionInterface::decreaseAction()}));
+        QCOMPARE(names, (QStringList{"Aumentar", "Disminuir"}));
         QCOMPARE(actions->localizedActionName(names[0]), "Aumentar");
         QCOMPARE(actions->localizedActionName(names[1]), "Disminuir");
+        form.show();
+        toolkit::testing::Announcements heard(window_of(form));
         actions->doAction(names[0]);
         QCOMPARE(form.limite, 1);
         QCOMPARE(segundos_of(form).text(), "1");
+        QCOMPARE(heard.said(), QStringList{"1"});
         actions->doAction(names[1]);
+        QCOMPARE(heard.said(), QStringList{"999"});
         actions->doAction(names[1]);
         QCOMPARE(form.limite, 998);
         QCOMPARE(segundos_of(form).text(), "998");
+        QCOMPARE(heard.said(), QStringList{"998"});
     }
 
     // The designed rectangle still clips a long result, but its whole text is the tooltip and
@@ -554,9 +568,13 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(window_of(form).windowHandle()));
         PaintRecorder recorder(estado_of(form));
+        toolkit::testing::Announcements heard(window_of(form));
         const Report shown = run_test(form);
 
         QCOMPARE(estado_of(form).text(), QString(run.status));
+        // The outcome is said once; the reading text, which it replaces in the same turn, never;
+        // after a failure the report speaks alone.
+        QCOMPARE(heard.said(), shown.shown ? QStringList() : QStringList{run.status});
         QCOMPARE(shown.shown ? shown.text : QString(), QString(run.report));
         if (shown.shown) {
             QCOMPARE(shown.caption, "tarvesco");  // this test's file is tarvesco.ui_test
@@ -674,8 +692,11 @@ private slots:
         QVERIFY(!window_of(form).isVisible());
     }
 
+    // Each step's value is said, as the field shows it.
     void spinButtonStepsAndWraps() {
         ui::TForm1 form;
+        form.show();
+        toolkit::testing::Announcements heard(window_of(form));
         QWidget& spin = *form.SpinButton1->native().widget;
         for (const ui::testing::LimitStep& step : ui::testing::kLimitSteps) {
             const int y =
@@ -683,6 +704,7 @@ private slots:
             QTest::mouseClick(&spin, Qt::LeftButton, {}, QPoint(spin.width() / 2, y));
             QCOMPARE(form.limite, step.limite);
             QCOMPARE(segundos_of(form).text(), QString::number(step.limite));
+            QCOMPARE(heard.said(), QStringList{QString::number(step.limite)});
         }
     }
 
@@ -693,11 +715,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window_of(form)));
         QLineEdit& field = segundos_of(form);
         field.setFocus();
+        toolkit::testing::Announcements heard(window_of(form));
         for (const ui::testing::LimitStep& step : ui::testing::kLimitSteps) {
             QTest::keyClick(&field, step.half == toolkit::SpinHalf::Up ? Qt::Key_Up : Qt::Key_Down);
             QCOMPARE(form.limite, step.limite);
             QCOMPARE(field.text(), QString::number(step.limite));
             QCOMPARE(QApplication::focusWidget(), &field);
+            QCOMPARE(heard.said(), QStringList{QString::number(step.limite)});
         }
         QWidget& path = *form.Edit1->native().widget;
         path.setFocus();
