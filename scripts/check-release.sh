@@ -320,7 +320,7 @@ sed 's/^/   /' "$release/winget/Tarvesco.Tarvesco.installer.yaml"
 
 echo "== the metainfo in the Debian package"
 mkdir -p "$work/deb"
-dpkg-deb -x "$release"/tarvesco_"${version}~deb${DEBIAN_RELEASE}"_*.deb "$work/deb"
+dpkg-deb -x "$release/tarvesco_${version}~deb${DEBIAN_RELEASE}"_*.deb "$work/deb"
 metainfo=$(find "$work/deb/usr/share/metainfo" -name '*.metainfo.xml')
 appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 || true
 # The id keeps its capitals; Debian 12's appstreamcli (0.16) predates <developer> (AppStream 1.0).
