@@ -24,7 +24,9 @@ Application::Application(int& argc, char** argv) : native_(std::make_unique<Nati
     // Forms scale themselves by their text height; Qt must not scale them a second time.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     native_->application = std::make_unique<QApplication>(argc, argv);
-    QApplication::setApplicationName(qt::to_qstring(application_title()));
+    // Named after its file, as its desktop entry and window class are; a title the program
+    // gave itself is for people (the error report), and would also name Qt's hidden windows.
+    QApplication::setApplicationName(qt::to_qstring(application_title(program_file())));
     QGuiApplication::setDesktopFileName(TARVESCO_DESKTOP_FILE_NAME);
 }
 
