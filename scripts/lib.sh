@@ -81,8 +81,8 @@ first_available() {
 }
 
 # The running Debian release: its number (12, 13) and its code name (bookworm, trixie).
-DEBIAN_RELEASE=$(. /etc/os-release 2>/dev/null && echo "${VERSION_ID:-}")
-DEBIAN_CODENAME=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
+DEBIAN_RELEASE=$(sed -n 's/^VERSION_ID="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/os-release 2>/dev/null)
+DEBIAN_CODENAME=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release 2>/dev/null)
 # The other supported release, which CI and the release build in a chroot
 # (scripts/debian-chroot.sh).
 # shellcheck disable=SC2034 # for the scripts that source this file
