@@ -39,7 +39,7 @@ fi
 
 for argument in "$@"; do
     if [ "$argument" = --help ]; then
-        ensure_build_dependencies
+        scripts/setup.sh build
         cmake --preset default >/dev/null
         cmake --build --preset default --target tarvesco_bench tarvesco_window_bench >/dev/null
         echo "usage: scripts/bench.sh [--no-windows | --windows-only] [option...]"
@@ -75,8 +75,7 @@ clean_up() {
 trap clean_up EXIT
 
 if [ $linux = yes ]; then
-    ensure_build_dependencies
-    ensure_packages coreutils fio gnuplot-nox binutils
+    scripts/setup.sh build bench
     cmake --preset default >/dev/null
     cmake --build --preset default --target tarvesco_bench tarvesco_window_bench
 
@@ -107,10 +106,10 @@ if [ $linux = yes ]; then
 fi
 
 if [ $windows = yes ]; then
-    ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGING_PACKAGES[@]}"
+    scripts/setup.sh windows packaging
     . scripts/wine-env.sh
     wine_started=yes
-    wine32_ensure
+    wine_emulation_for_this_run || true  # the 32-bit part below says why it could not run
     wine_prefix_ready
     display_start         # for the window benchmarks: Xvfb, no window manager
     wine_server_start 60  # for the whole run; wine_env_stop ends it

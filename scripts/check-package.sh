@@ -12,8 +12,7 @@ cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
 app_id=es.tarvesco.Tarvesco
-# man-db: the manual pages are rendered below to catch warnings.
-ensure_packages desktop-file-utils appstream xvfb x11-utils lintian devscripts blhc man-db
+scripts/setup.sh debian
 { read -r deb && read -r dsc; } < <(scripts/package.sh | tail -n 2) || true
 if [ ! -f "${deb:-}" ] || [ ! -f "${dsc:-}" ]; then
     echo "error: the packages were not built (above)" >&2

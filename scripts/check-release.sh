@@ -36,8 +36,7 @@ case ${1:-} in
         ;;
 esac
 
-ensure_packages openssl gnupg gpgv msitools appstream wine64 xvfb binutils \
-    g++-mingw-w64-x86-64-posix python3-yaml python3-jsonschema softhsm2 libengine-pkcs11-openssl
+scripts/setup.sh windows packaging release release-check
 
 keys=$(mktemp -d)
 work=$PWD/build/release-check
@@ -343,7 +342,7 @@ export WINEPREFIX=$work/prefix
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 . scripts/wine-env.sh
 trap 'wine_env_stop; cleanup' EXIT
-wine32_ensure
+wine_emulation_for_this_run || true
 wine_prefix_ready
 display_start
 wine_server_start 600

@@ -19,10 +19,7 @@ cd "$(dirname "$0")/.."
 . scripts/lib.sh
 started=$SECONDS
 
-ensure_build_dependencies
-ensure_packages git diffoscope-minimal dpkg-dev file \
-    "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGING_PACKAGES[@]}"
-ensure_locale es_ES.UTF-8
+scripts/setup.sh build windows packaging reproducible
 
 reuse=no
 if [ "${1:-}" = --ci ]; then
@@ -130,7 +127,6 @@ clean_up() {
 trap clean_up EXIT
 prefix=(setarch "$(uname -m)" --uname-2.6)
 if [ "$(id -u)" -eq 0 ]; then
-    ensure_packages disorderfs
     builder=tarvesco-reprotest
     userdel "$builder" 2>/dev/null || true
     useradd --system --no-create-home --shell /bin/bash "$builder"

@@ -21,11 +21,11 @@ cd "$(dirname "$0")/.."
 started=$SECONDS
 
 # binutils: the probe that asks the kernel whether it executes 32-bit programs.
-ensure_packages "${WINDOWS_PACKAGING_PACKAGES[@]}" wine64 xvfb g++-mingw-w64-x86-64-posix binutils
+scripts/setup.sh windows packaging
 
 . scripts/wine-env.sh
 trap wine_env_stop EXIT
-wine32_ensure
+wine_emulation_for_this_run || true
 
 if [ "${1:-}" = --packages ]; then
     packages=$(cd "${2:?--packages needs a folder}" && pwd)

@@ -42,7 +42,6 @@ security=$(awk '$1 ~ /-security$/ { print $2; exit }' <<<"$sites")
 [ -n "$mirror" ] || { echo "error: apt's sources name no Debian suite to take a mirror from" >&2; exit 1; }
 
 make_chroot() {
-    ensure_packages mmdebstrap
     local sources=("deb $mirror $codename main" "deb $mirror $codename-updates main")
     [ -n "$security" ] && sources+=("deb $security $codename-security main")
     # How apt reaches the mirror here: its proxy, and whether it checks the dates of the lists.
@@ -59,6 +58,7 @@ make_chroot() {
     mv "$root.new" "$root"
 }
 
+scripts/setup.sh chroot
 made=$root/.tarvesco-made
 if [ ! -f "$made" ] || [ -n "$(find "$made" -mtime +$max_age_days)" ]; then
     [ -d "$root" ] && echo "The $codename chroot in $root is older than $max_age_days days"
@@ -66,7 +66,6 @@ if [ ! -f "$made" ] || [ -n "$(find "$made" -mtime +$max_age_days)" ]; then
     touch "$made"
 fi
 
-ensure_packages rsync
 mounts=()
 unmount_all() {
     local index
@@ -84,13 +83,11 @@ mount_in proc /proc -t proc
 mount_in sysfs /sys -t sysfs
 mount_in /dev /dev --rbind
 mount_in tmpfs /run -t tmpfs
-# The emulation of 32-bit programs is registered with the kernel, which the chroot shares: its
-# users here and in the chroot are counted in one place (scripts/wine-env.sh).
-mkdir -p /run/tarvesco-i386
-touch /run/tarvesco-i386.lock
-mount_in /run/tarvesco-i386 /run/tarvesco-i386 --bind
-touch "$root/run/tarvesco-i386.lock"
-mount_in /run/tarvesco-i386.lock /run/tarvesco-i386.lock --bind
+# The emulation of 32-bit programs is registered with the kernel, which the chroot shares: an
+# entry that an outer command (.ci/run) registered is seen there too, used, and left to it.
+if [ -f /proc/sys/fs/binfmt_misc/register ]; then
+    mount_in binfmt_misc /proc/sys/fs/binfmt_misc -t binfmt_misc
+fi
 mount_in tmpfs /tmp -t tmpfs
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 

@@ -3,7 +3,8 @@
 
 # shellcheck shell=bash
 
-# Shared by the scripts in this folder: install what is missing, nothing more.
+# Shared by the scripts in this folder. What each one needs is installed by scripts/setup.sh
+# from the lists in scripts/packages.list; these are its means, and the display and dates.
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
@@ -41,13 +42,11 @@ apt_get() {
     done
 }
 
-# ensure_packages PKG...: apt-get installs those of PKG that are not installed yet. A PKG may
-# name alternatives, "a|b", as a Depends field does: the first one that this release has.
+# ensure_packages PKG...: apt-get installs those of PKG that are not installed yet.
 ensure_packages() {
     local missing=()
     local pkg
     for pkg in "$@"; do
-        [[ $pkg == *"|"* ]] && pkg=$(first_available "$pkg")
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$pkg")
         fi
@@ -56,28 +55,6 @@ ensure_packages() {
     echo "Installing: ${missing[*]}"
     apt_get update -qq
     apt_get install -y -qq --no-install-recommends "${missing[@]}"
-}
-
-# first_available "a|b|...": the first of the alternatives that is installed or that apt can
-# install here (asking the mirror once where apt's lists know none of them, as on a new
-# machine), or the last one when none is known (then apt names it in its error).
-first_available() {
-    local alternatives
-    IFS='|' read -r -a alternatives <<<"$1"
-    local pkg updated=no
-    while :; do
-        for pkg in "${alternatives[@]}"; do
-            if dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
-                apt-cache policy "$pkg" 2>/dev/null | grep -q '^ *Candidate: [^(]'; then
-                echo "$pkg"
-                return
-            fi
-        done
-        [ $updated = yes ] && break
-        apt_get update -qq >&2
-        updated=yes
-    done
-    echo "${alternatives[-1]}"
 }
 
 # The running Debian release: its number (12, 13) and its code name (bookworm, trixie).
@@ -91,8 +68,8 @@ if [ "$DEBIAN_RELEASE" = 13 ]; then OTHER_DEBIAN_RELEASE=12; else OTHER_DEBIAN_R
 # ensure_backport_packages PKG...: installs those of PKG that are not yet installed from the
 # running release's backports, adding that suite to apt's sources first where they lack it:
 # from the same mirror as the release itself, at the suite's default low priority, so that
-# nothing else is taken from it. Only for what the release itself has too old: callers ask the
-# release first.
+# nothing else is taken from it. Only for what the release itself has too old, as
+# scripts/packages.list says.
 ensure_backport_packages() {
     local suite=$DEBIAN_CODENAME-backports
     local missing=()
@@ -122,53 +99,6 @@ ensure_backport_packages() {
     apt_get update -qq
     apt_get install -y -qq --no-install-recommends "${missing[@]}"
 }
-
-# ensure_new_enough PKG CHECK: PKG installed from the running release, and where CHECK (a
-# command) still fails with the release's version, from its backports instead. Fails, saying
-# why, when neither passes.
-ensure_new_enough() {
-    local pkg=$1
-    shift
-    ensure_packages "$pkg" || return 1
-    "$@" && return 0
-    echo "$pkg $(dpkg-query -W -f='${Version}' "$pkg") of Debian ${DEBIAN_RELEASE:-?} is too old here: trying its backports"
-    ensure_backport_packages "$pkg" || return 1
-    "$@"
-}
-
-# What building the program, its tests and its benchmarks needs on Linux: the build
-# dependencies that debian/control names, the one list of them, installed by apt-get build-dep
-# where dpkg-checkbuilddeps finds one missing; and what the tests that the package build leaves
-# out need besides: a headless Wayland compositor (weston) with Qt's Wayland plugin, a session
-# bus with AT-SPI and its Python client, through which they drive the program, and the Orca
-# screen reader, whose speech they check.
-DESKTOP_TEST_PACKAGES=(weston qt6-wayland dbus-daemon at-spi2-core python3-pyatspi orca)
-ensure_build_dependencies() {
-    ensure_packages dpkg-dev build-essential "${DESKTOP_TEST_PACKAGES[@]}"
-    local root
-    root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-    if ! (cd "$root" && dpkg-checkbuilddeps) >/dev/null 2>&1; then
-        echo "Installing the build dependencies of debian/control"
-        apt_get update -qq
-        apt_get build-dep -y -qq --no-install-recommends "$root" >/dev/null
-    fi
-}
-
-# The Liberation faces that stand in for Arial and Arial Narrow: from Debian 13 on, the narrow
-# face is a package of its own, which fonts-liberation only recommends.
-LIBERATION_FONTS=(fonts-liberation "fonts-liberation-sans-narrow|fonts-liberation")
-
-# What building the Windows programs and running their tests under Wine needs: the MinGW-w64
-# compilers with POSIX threads, GoogleTest's sources to build for Windows, 64-bit Wine, and
-# a virtual display with the fonts the window asks for.
-# shellcheck disable=SC2034 # this list and the next serve the scripts that source this file
-WINDOWS_BUILD_PACKAGES=(cmake ninja-build binutils g++-mingw-w64-i686-posix
-    g++-mingw-w64-x86-64-posix googletest wine64 xvfb "${LIBERATION_FONTS[@]}" fonts-wine)
-
-# What packaging the Windows programs needs (packaging/win32/package.cmake): wixl and msibuild
-# for the installer, faketime to date it, zip for the portable program.
-# shellcheck disable=SC2034
-WINDOWS_PACKAGING_PACKAGES=(cmake wixl msitools faketime zip)
 
 # build_package_probe EXE: the probe that looks at an installed Tarvesco from inside Wine
 # (packaging/win32/tests/probe.cpp), built for 64-bit Windows. Run from the project's root.

@@ -24,7 +24,7 @@ kind=${1:-}
 [ $# -gt 0 ] && shift
 case $kind in
     "")
-        ensure_packages dpkg-dev build-essential
+        scripts/setup.sh build
         version=$(dpkg-parsechangelog -S Version)
         # Dated by the changelog, as a rebuild from the source package is, not by the commit.
         SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -S Timestamp)
@@ -69,7 +69,7 @@ case $kind in
                 exit 2
                 ;;
         esac
-        ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGING_PACKAGES[@]}"
+        scripts/setup.sh windows packaging
         gathered=$PWD/build/windows-package
         rm -rf "$gathered"
         mkdir -p "$gathered"

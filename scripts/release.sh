@@ -89,21 +89,14 @@ osslsigncode_new_enough() {
     [ -n "$version" ] && dpkg --compare-versions "$version" ge 2.9
 }
 
-# ensure_osslsigncode: osslsigncode 2.9 or later (Debian 13's own; Debian 12's backports),
-# or no signed release.
-ensure_osslsigncode() {
-    ensure_new_enough osslsigncode osslsigncode_new_enough || {
-        echo "error: Authenticode signing needs osslsigncode 2.9 or later, which neither this" \
-            "release nor its backports could give" >&2
+scripts/setup.sh packaging release
+if [ $signed = yes ]; then
+    osslsigncode_new_enough || {
+        echo "error: Authenticode signing needs osslsigncode 2.9 or later; this is" \
+            "$(osslsigncode --version 2>/dev/null | head -n 1) (scripts/packages.list names" \
+            "where each release takes it from)" >&2
         exit 1
     }
-}
-
-ensure_packages dpkg-dev cmake msitools wixl faketime zip reuse python3 python3-yaml \
-    python3-jsonschema
-if [ $signed = yes ]; then
-    ensure_packages gnupg
-    ensure_osslsigncode
     if [ -n "${TARVESCO_SIGN_PKCS11_MODULE:-}" ]; then
         # osslsigncode reaches a token through OpenSC's PKCS#11 engine for OpenSSL.
         ensure_packages libengine-pkcs11-openssl

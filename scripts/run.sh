@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
-ensure_build_dependencies
+scripts/setup.sh build
 cmake --preset default >/dev/null
 cmake --build --preset default --target tarvesco
 

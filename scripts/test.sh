@@ -7,10 +7,11 @@
 #   asan         the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   windows      both Windows programs (presets windows-x86 and windows-x64), their tests
 #                under Wine on a virtual display: the 64-bit ones under 64-bit Wine, the 32-bit
-#                ones under 32-bit Wine, which it installs; where the kernel refuses 32-bit
-#                code, they run through QEMU's user-mode emulation, registered for this run
-#                only. One line says which way they ran, or why they could not.
+#                ones under 32-bit Wine; where the kernel refuses 32-bit code, they run through
+#                QEMU's user-mode emulation, registered for this run unless an outer command
+#                (.ci/run) did. One line says which way they ran, or why they could not.
 #   ci, ci-asan, ci-windows   the same three with warnings as errors, as CI builds them
+# What each needs is installed first (scripts/setup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -18,8 +19,7 @@ cd "$(dirname "$0")/.."
 what=${1:-default}
 case $what in
     default | asan | ci | ci-asan)
-        ensure_build_dependencies
-        ensure_locale es_ES.UTF-8
+        scripts/setup.sh build tests
         cmake --preset "$what" >/dev/null
         cmake --build --preset "$what"
         ctest --preset "$what"
@@ -33,10 +33,10 @@ case $what in
         ;;
 esac
 
-ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}"
+scripts/setup.sh windows
 . scripts/wine-env.sh
 trap wine_env_stop EXIT
-wine32_ensure
+wine_emulation_for_this_run || true  # the x86 line below says why its tests could not run
 for target in x86 x64; do
     cmake --preset "${prefix}windows-$target" >/dev/null
     cmake --build --preset "${prefix}windows-$target"

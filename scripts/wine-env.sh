@@ -4,16 +4,21 @@
 # shellcheck shell=bash
 # Wine for the Windows programs' tests, sourced by the scripts that run them:
 #   wine_prefix_ready     the project's own 64-bit prefix in build/wine-prefix, with the
-#                         settings the window tests rely on (made once, checked cheaply)
+#                         settings the window tests rely on: made by the command that runs the
+#                         tests, before any of them starts
+#   wine_prefix_current   whether it is ready, for the scripts that only run programs in it
 #   wine_server_start     the prefix's Wine server kept running, apart from this shell's output
 #   wine_env_stop         the prefix's Wine server stopped again, the display that
 #                         display_start (lib.sh) started ended, and the emulation that
-#                         wine32_ensure registered removed
+#                         wine_emulation_for_this_run registered removed
 #   wine_32bit_reason     empty where this machine can run 32-bit Windows programs, else why not
 #   wine_32bit_way        native, emulated (and by which QEMU), or why they do not run
-#   wine32_ensure         32-bit programs made runnable: natively where the kernel executes
-#                         them, elsewhere through QEMU's user-mode emulation; and 32-bit Wine
-# Needs wine64 and, for the display, xvfb installed.
+#   wine_emulation_for_this_run
+#                         where the kernel refuses 32-bit code, QEMU's emulation registered
+#                         until wine_emulation_end (or wine_env_stop) in this same shell; only
+#                         the outermost commands call it (scripts/test.sh, .ci/run,
+#                         scripts/bench.sh): the scripts and tests they start only ask
+# What they need is installed by scripts/setup.sh windows.
 
 TARVESCO_ROOT=${TARVESCO_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 # Called directly: /usr/bin/wine picks the 32-bit loader whenever wine32 is installed.
@@ -63,44 +68,40 @@ wine_prefix_current() {
         { [ ! -f "$WINE_MARLETT" ] || [ -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; }
 }
 
+# Made once, before the programs that use it start: wine-run.sh only checks it.
 wine_prefix_ready() {
     local settings=$WINEPREFIX/tarvesco-settings.reg
     wine_prefix_current && return 0
     mkdir -p "$(dirname "$WINEPREFIX")"
-    (
-        # Test programs may start side by side: one of them prepares, the others wait.
-        flock 9
-        wine_prefix_current && exit 0
-        local log=$WINEPREFIX.log
-        if [ -f "$WINEPREFIX/system.reg" ] && ! wine_prefix_whole; then
-            echo "The Wine prefix $WINEPREFIX lacks its 32-bit half: made again" >&2
-            "$WINESERVER" -k 2>/dev/null || true
-            "$WINESERVER" -w 2>/dev/null || true
-            rm -rf "$WINEPREFIX"
-        fi
-        if [ ! -f "$WINEPREFIX/system.reg" ]; then
-            local begun=$SECONDS
-            echo "Preparing the Wine prefix $WINEPREFIX (once)..." >&2
-            if ! "$WINE64" wineboot -i >"$log" 2>&1 || ! "$WINESERVER" -w; then
-                cat "$log" >&2
-                echo "error: Wine could not prepare $WINEPREFIX" >&2
-                exit 1
-            fi
-            echo "Wine prefix ready after $((SECONDS - begun)) s" >&2
-        fi
-        wine_settings >"$WINEPREFIX/tarvesco-settings.new"
-        # A Unix path would read as an option to reg: import from the prefix's own folder.
-        if ! (cd "$WINEPREFIX" && "$WINE64" reg import tarvesco-settings.new) >>"$log" 2>&1; then
+    local log=$WINEPREFIX.log
+    if [ -f "$WINEPREFIX/system.reg" ] && ! wine_prefix_whole; then
+        echo "The Wine prefix $WINEPREFIX lacks its 32-bit half: made again" >&2
+        "$WINESERVER" -k 2>/dev/null || true
+        "$WINESERVER" -w 2>/dev/null || true
+        rm -rf "$WINEPREFIX"
+    fi
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        local begun=$SECONDS
+        echo "Preparing the Wine prefix $WINEPREFIX (once)..." >&2
+        if ! "$WINE64" wineboot -i >"$log" 2>&1 || ! "$WINESERVER" -w; then
             cat "$log" >&2
-            echo "error: Wine did not take the settings of $WINEPREFIX" >&2
-            exit 1
+            echo "error: Wine could not prepare $WINEPREFIX" >&2
+            return 1
         fi
-        "$WINESERVER" -w
-        if [ -f "$WINE_MARLETT" ]; then
-            cp "$WINE_MARLETT" "$WINEPREFIX/drive_c/windows/Fonts/"
-        fi
-        mv "$WINEPREFIX/tarvesco-settings.new" "$settings"
-    ) 9>"$WINEPREFIX.lock"
+        echo "Wine prefix ready after $((SECONDS - begun)) s" >&2
+    fi
+    wine_settings >"$WINEPREFIX/tarvesco-settings.new"
+    # A Unix path would read as an option to reg: import from the prefix's own folder.
+    if ! (cd "$WINEPREFIX" && "$WINE64" reg import tarvesco-settings.new) >>"$log" 2>&1; then
+        cat "$log" >&2
+        echo "error: Wine did not take the settings of $WINEPREFIX" >&2
+        return 1
+    fi
+    "$WINESERVER" -w
+    if [ -f "$WINE_MARLETT" ]; then
+        cp "$WINE_MARLETT" "$WINEPREFIX/drive_c/windows/Fonts/"
+    fi
+    mv "$WINEPREFIX/tarvesco-settings.new" "$settings"
 }
 
 # Starts the prefix's Wine server, unless it runs, and the background programs of the prefix,
@@ -124,14 +125,14 @@ wine_msiexec() {
 wine_env_stop() {
     "$WINESERVER" -k 2>/dev/null || true
     "$WINESERVER" -w 2>/dev/null || true
-    wine_emulation_release
+    wine_emulation_end
     display_stop
 }
 
 # How this machine runs 32-bit x86 programs, in WINE_32BIT: native (the kernel executes them),
 # emulated (through QEMU's user-mode emulation, registered with binfmt_misc) or no (then
 # WINE_32BIT_WHY says why). Asked once; the answer is exported to the scripts and tests that this
-# shell starts. Asking registers nothing: wine32_ensure does, where it must.
+# shell starts. Asking registers nothing: wine_emulation_for_this_run does, where it must.
 wine_32bit_probe() {
     [ -n "${WINE_32BIT:-}" ] && return 0
     WINE_32BIT=no WINE_32BIT_WHY=
@@ -156,7 +157,7 @@ wine_32bit_probe() {
                 WINE_KERNEL_REFUSES_32BIT=yes
                 WINE_32BIT_WHY="this machine's kernel does not execute 32-bit x86 programs, and no"
                 WINE_32BIT_WHY+=" QEMU user-mode emulation is registered for them (scripts/test.sh"
-                WINE_32BIT_WHY+=" windows sets it up)"
+                WINE_32BIT_WHY+=" windows registers it for its run)"
                 ;;
             *)
                 WINE_32BIT_WHY="the kernel runs 32-bit programs but does not honour"
@@ -196,9 +197,6 @@ wine_probe_build() {
 WINE_BINFMT=/proc/sys/fs/binfmt_misc
 # This project's own registration; any other entry for i386 programs is someone else's.
 WINE_BINFMT_ENTRY=tarvesco-i386
-# Who uses the registration: one file per running script, named by its process number. The
-# last one to leave removes it.
-WINE_BINFMT_USERS=/run/tarvesco-i386
 # i386 ELF executables, as QEMU registers them: the ELF class, data and version bytes and
 # e_machine 3, whatever the ABI bytes and e_type's high bit.
 WINE_BINFMT_MAGIC='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
@@ -256,62 +254,17 @@ wine_32bit_reason() {
                     "registered no more"
             elif [ ! -x "$WINE32" ]; then
                 echo "no 32-bit Wine is installed ($WINE32: package wine32:i386, which" \
-                    "scripts/test.sh windows installs)"
+                    "scripts/setup.sh windows installs)"
             fi
             ;;
     esac
 }
 
-# Makes 32-bit Windows programs runnable for the rest of this script, where they can be: where
-# the kernel executes 32-bit code, installs 32-bit Wine; where it does not, first installs QEMU's
-# user-mode emulation, from the release or, where its QEMU cannot run Wine, its backports, and
-# registers it for i386 programs unless an entry already takes them. wine_env_stop removes the
-# registration again once no other script of this project uses it. Never registers anything on
-# a machine that runs 32-bit code natively. Needs scripts/lib.sh.
-wine32_ensure() {
+# Whether 32-bit programs can run only once QEMU's emulation is registered: the kernel refuses
+# them, and no entry takes them yet.
+wine_32bit_needs_emulation() {
     wine_32bit_probe
-    if [ "$WINE_32BIT" = no ] && [ "${WINE_KERNEL_REFUSES_32BIT:-}" = yes ]; then
-        if ! wine_emulation_start; then
-            WINE_32BIT_WHY="this machine's kernel does not execute 32-bit x86 programs, and $WINE_32BIT_WHY"
-        fi
-        export WINE_32BIT WINE_32BIT_WHY
-    elif [ "$WINE_32BIT" = emulated ]; then
-        wine_emulation_claim
-    fi
-    [ "$WINE_32BIT" = no ] && return 0
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
-        echo "Adding dpkg's i386 architecture, for 32-bit Wine"
-        as_root dpkg --add-architecture i386
-    fi
-    # Multiarch wants the same version of a library for both architectures: installing it may
-    # upgrade some 64-bit ones too.
-    ensure_packages wine32:i386
-}
-
-# Sets WINE_32BIT to emulated, or fails with WINE_32BIT_WHY saying why it could not.
-wine_emulation_start() {
-    if [ "$(id -u)" -ne 0 ]; then
-        WINE_32BIT_WHY="registering QEMU's emulation for them needs root"
-        return 1
-    fi
-    if ! grep -qw binfmt_misc /proc/filesystems; then
-        WINE_32BIT_WHY="the kernel has no binfmt_misc to register QEMU's emulation with"
-        return 1
-    fi
-    if [ ! -f "$WINE_BINFMT/register" ] &&
-        ! mount -t binfmt_misc binfmt_misc "$WINE_BINFMT" 2>/dev/null; then
-        WINE_32BIT_WHY="binfmt_misc could not be mounted on $WINE_BINFMT"
-        return 1
-    fi
-    # The release's own QEMU where it can run Wine (Debian 13's 10.0), else its backports' (Debian
-    # 12's own 7.2 cannot: it takes MAP_FIXED_NOREPLACE for a hint).
-    if ! ensure_new_enough qemu-user qemu_runs_wine; then
-        WINE_32BIT_WHY="no QEMU that honours MAP_FIXED_NOREPLACE, which Wine needs, could be installed"
-        WINE_32BIT_WHY+=" (qemu-user $(dpkg-query -W -f='${Version}' qemu-user 2>/dev/null) does not)"
-        return 1
-    fi
-    WINE_32BIT=emulated
-    wine_emulation_claim
+    [ "$WINE_32BIT" = no ] && [ "${WINE_KERNEL_REFUSES_32BIT:-}" = yes ]
 }
 
 # Whether QEMU's i386 emulator runs the probe, that is, could run 32-bit Wine.
@@ -319,37 +272,47 @@ qemu_runs_wine() {
     [ -x /usr/bin/qemu-i386 ] && /usr/bin/qemu-i386 "$WINE_PROBE" 2>/dev/null
 }
 
-# Registers this project's entry for i386 programs, unless one takes them already, and counts
-# this script among its users.
-wine_emulation_claim() {
-    mkdir -p "$WINE_BINFMT_USERS"
-    (
-        flock 8
-        touch "$WINE_BINFMT_USERS/$$"
-        if [ -z "$(wine_binfmt_i386_entries)" ]; then
-            # F: the kernel opens the emulator now, so that it serves every later program.
-            printf ':%s:M::%s:%s:/usr/bin/qemu-i386:F' "$WINE_BINFMT_ENTRY" \
-                "$WINE_BINFMT_MAGIC" "$WINE_BINFMT_MASK" >"$WINE_BINFMT/register"
-            echo "Registered QEMU's emulation for i386 programs ($WINE_BINFMT/$WINE_BINFMT_ENTRY)," \
-                "until this run ends"
-        fi
-    ) 8>"$WINE_BINFMT_USERS.lock"
+# For the outermost command alone: where the kernel refuses 32-bit code and no entry takes such
+# programs, registers QEMU's emulator (which scripts/setup.sh windows installed) for the rest of
+# this shell's run; wine_emulation_end removes it again. Where an entry is there already, it is
+# someone else's, or an outer command's: used as it is, and left. Fails, saying why, only where
+# the kernel refuses 32-bit code and the emulation could not be registered; the tests then say
+# why their 32-bit half did not run.
+WINE_EMULATION_REGISTERED=
+wine_emulation_for_this_run() {
+    wine_32bit_needs_emulation || return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        WINE_32BIT_WHY+="; registering QEMU's emulation for them needs root"
+    elif ! grep -qw binfmt_misc /proc/filesystems; then
+        WINE_32BIT_WHY+="; the kernel has no binfmt_misc to register QEMU's emulation with"
+    elif [ ! -f "$WINE_BINFMT/register" ] &&
+        ! mount -t binfmt_misc binfmt_misc "$WINE_BINFMT" 2>/dev/null; then
+        WINE_32BIT_WHY+="; binfmt_misc could not be mounted on $WINE_BINFMT"
+    elif ! qemu_runs_wine; then
+        WINE_32BIT_WHY+="; no QEMU that can run 32-bit Wine is installed (scripts/setup.sh windows"
+        WINE_32BIT_WHY+=" installs it)"
+    else
+        # F: the kernel opens the emulator now, so that it serves every later program, in a
+        # chroot too.
+        printf ':%s:M::%s:%s:/usr/bin/qemu-i386:F' "$WINE_BINFMT_ENTRY" \
+            "$WINE_BINFMT_MAGIC" "$WINE_BINFMT_MASK" >"$WINE_BINFMT/register"
+        WINE_EMULATION_REGISTERED=yes
+        echo "Registered QEMU's emulation for i386 programs ($WINE_BINFMT/$WINE_BINFMT_ENTRY)," \
+            "until this run ends"
+        # Asked again: the scripts and tests started from here inherit the new answer.
+        unset WINE_32BIT WINE_32BIT_WHY
+        wine_32bit_probe
+        return 0
+    fi
+    export WINE_32BIT_WHY
+    return 1
 }
 
-# This script no longer uses the registration; the last of its users removes it.
-wine_emulation_release() {
-    [ -f "$WINE_BINFMT_USERS/$$" ] || return 0
-    (
-        flock 8
-        rm -f "$WINE_BINFMT_USERS/$$"
-        local user
-        for user in "$WINE_BINFMT_USERS"/*; do
-            [ -e "$user" ] || continue
-            kill -0 "${user##*/}" 2>/dev/null || rm -f "$user"
-        done
-        if [ -z "$(ls -A "$WINE_BINFMT_USERS")" ] && [ -f "$WINE_BINFMT/$WINE_BINFMT_ENTRY" ]; then
-            echo -1 >"$WINE_BINFMT/$WINE_BINFMT_ENTRY"
-            echo "Removed QEMU's emulation for i386 programs ($WINE_BINFMT/$WINE_BINFMT_ENTRY)"
-        fi
-    ) 8>"$WINE_BINFMT_USERS.lock"
+wine_emulation_end() {
+    [ -n "$WINE_EMULATION_REGISTERED" ] || return 0
+    WINE_EMULATION_REGISTERED=
+    if [ -f "$WINE_BINFMT/$WINE_BINFMT_ENTRY" ]; then
+        echo -1 >"$WINE_BINFMT/$WINE_BINFMT_ENTRY"
+        echo "Removed QEMU's emulation for i386 programs ($WINE_BINFMT/$WINE_BINFMT_ENTRY)"
+    fi
 }

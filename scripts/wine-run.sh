@@ -6,7 +6,8 @@
 #   scripts/wine-run.sh x86_64|i686 PROGRAM [ARGUMENT...]
 # CTest calls it for every test of the Windows builds. A 32-bit program where this machine
 # cannot run 32-bit code, natively or emulated, is not run: one line says why, and the exit
-# code is 77.
+# code is 77. The prefix is made before, by the command that runs the tests (scripts/test.sh
+# windows): tests may start side by side, and none of them makes it.
 set -euo pipefail
 # shellcheck source=scripts/wine-env.sh
 . "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
@@ -31,6 +32,9 @@ case $processor in
         exit 2
         ;;
 esac
-wine_prefix_ready
+if ! wine_prefix_current; then
+    echo "error: the Wine prefix $WINEPREFIX is not ready: scripts/test.sh windows makes it" >&2
+    exit 1
+fi
 wine_server_start 10
 exec "$loader" "$@"
