@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 app_id=es.tarvesco.Tarvesco
 # man-db: the manual pages are rendered below to catch warnings.
-ensure_packages desktop-file-utils appstream xvfb x11-utils lintian devscripts blhc man-db
+ensure_packages desktop-file-utils appstream xvfb x11-utils lintian devscripts blhc man-db python3
 { read -r deb && read -r dsc; } < <(scripts/package.sh | tail -n 2) || true
 if [ ! -f "${deb:-}" ] || [ ! -f "${dsc:-}" ]; then
     echo "error: the packages were not built (above)" >&2
@@ -25,7 +25,7 @@ dpkg-deb --field "$deb" Package Version Maintainer Depends Recommends
 dpkg-deb --field "$deb" Recommends | grep -qw qt6-wayland ||
     { echo "the package does not recommend qt6-wayland" >&2; exit 1; }
 version=$(dpkg-deb --field "$deb" Version)
-project_version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt | head -n 1)
+project_version=$(/usr/bin/python3 packaging/release/project_version.py)
 [ "$version" = "$project_version${DEBIAN_RELEASE:+~deb$DEBIAN_RELEASE}" ] ||
     { echo "the package is at version $version; CMakeLists.txt says $project_version," \
         "built on Debian ${DEBIAN_RELEASE:-?}" >&2; exit 1; }
