@@ -11,9 +11,21 @@
 #                code, they run through QEMU's user-mode emulation, registered for this run
 #                only. One line says which way they ran, or why they could not.
 #   ci, ci-asan, ci-windows   the same three with warnings as errors, as CI builds them
+#   packages [--packages FOLDER | --ci] [PYTEST_ARGUMENT...]
+#                the Windows packages (packaging/tests/test_windows_packages.py), built by
+#                scripts/package.sh windows [--ci] unless FOLDER holds them
+#   release [--prebuilt] [PYTEST_ARGUMENT...]
+#                a release signed with throwaway keys (packaging/tests/test_release.py)
+#   Both under Wine, the 32-bit programs made runnable as for windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
+
+# Authenticode signing, and its check, need osslsigncode 2.9 or later.
+osslsigncode_new_enough() {
+    dpkg --compare-versions "$(osslsigncode --version 2>/dev/null |
+        sed -n '1s/^osslsigncode \([0-9.]*\).*/\1/p')" ge 2.9
+}
 
 what=${1:-default}
 case $what in
@@ -27,8 +39,26 @@ case $what in
         ;;
     windows) prefix= ;;
     ci-windows) prefix=ci- ;;
+    packages | release)
+        shift
+        # binutils: the probe that asks the kernel whether it executes 32-bit programs.
+        ensure_packages python3-pytest "${WINDOWS_PACKAGING_PACKAGES[@]}" wine64 xvfb binutils \
+            g++-mingw-w64-x86-64-posix
+        if [ "$what" = release ]; then
+            ensure_packages openssl gnupg gpgv msitools appstream python3-yaml \
+                python3-jsonschema softhsm2 libengine-pkcs11-openssl dpkg-dev diffutils
+            ensure_new_enough osslsigncode osslsigncode_new_enough
+        fi
+        . scripts/wine-env.sh
+        trap wine_env_stop EXIT
+        wine32_ensure
+        # No test collected is pytest's exit code 5, which fails this as any other does.
+        /usr/bin/python3 -m pytest -p no:cacheprovider -v -rs \
+            "packaging/tests/test_${what/packages/windows_packages}.py" "$@"
+        exit 0
+        ;;
     *)
-        echo "usage: scripts/test.sh [default|asan|windows|ci|ci-asan|ci-windows]" >&2
+        echo "usage: scripts/test.sh [default|asan|windows|ci|ci-asan|ci-windows|packages|release]" >&2
         exit 2
         ;;
 esac
