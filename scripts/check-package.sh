@@ -24,7 +24,7 @@ dpkg-deb --field "$deb" Package Version Maintainer Depends Recommends
 dpkg-deb --field "$deb" Recommends | grep -qw qt6-wayland ||
     { echo "the package does not recommend qt6-wayland" >&2; exit 1; }
 version=$(dpkg-deb --field "$deb" Version)
-project_version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt | head -n 1)
+project_version=$(/usr/bin/python3 packaging/release/project_version.py)
 [ "$version" = "$project_version${DEBIAN_RELEASE:+~deb$DEBIAN_RELEASE}" ] ||
     { echo "the package is at version $version; CMakeLists.txt says $project_version," \
         "built on Debian ${DEBIAN_RELEASE:-?}" >&2; exit 1; }

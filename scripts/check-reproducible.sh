@@ -12,7 +12,7 @@
 # must be the same byte for byte; where they are not, diffoscope says how, and the check
 # fails. The work is done in build/reproducible/.
 # --ci takes the artefacts that CI's package checks built in this clean checkout of HEAD
-# (scripts/check-package.sh and scripts/check-windows-packages.sh --ci, the programs from the
+# (scripts/check-package.sh and scripts/test.sh packages --ci, the programs from the
 # ci-windows presets) as the first build, rather than building them a third time.
 set -euo pipefail
 cd "$(dirname "$0")/.."

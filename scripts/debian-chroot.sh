@@ -52,6 +52,8 @@ make_chroot() {
     done < <(apt-config dump | grep -E '^Acquire::(https?::Proxy|Check-Valid-Until|Check-Date|Retries) ')
     echo "Making a Debian $codename chroot in $root (mmdebstrap, from $mirror)"
     rm -rf "$root.new"
+    # mmdebstrap takes the target's absolute path, which needs its parent folder to exist.
+    mkdir -p "$(dirname "$root")"
     mmdebstrap --quiet --variant=minbase --include=git,ca-certificates "${options[@]}" \
         "$codename" "$root.new" "${sources[@]}"
     rm -rf "$root"

@@ -107,12 +107,8 @@ if [ $signed = yes ]; then
     fi
 fi
 
-version=$(dpkg-parsechangelog -S Version)
-project_version=$(sed -n '/^project(Tarvesco/,/)/s/.*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-if [ "$version" != "$project_version" ]; then
-    echo "error: debian/changelog is at version $version, CMakeLists.txt at $project_version" >&2
-    exit 1
-fi
+# CMakeLists.txt's version, once debian/changelog and NEWS.md are found to agree with it.
+version=$(/usr/bin/python3 packaging/release/project_version.py check)
 # The release's date: its changelog entry's, as the Debian packages and the notes have it.
 release_date=$(date -u -d "$(dpkg-parsechangelog -S Date)" +%F)
 base_url=${TARVESCO_RELEASE_BASE_URL:-https://tarvesco.es/descargas}
@@ -198,13 +194,6 @@ authenticode() {
     fi
 }
 
-# pe_time_stamp EXE: the time stamp in its header, the SOURCE_DATE_EPOCH it was packaged with.
-pe_time_stamp() {
-    local header
-    header=$(od -An -tu4 -j 60 -N 4 "$1" | tr -d ' ')
-    od -An -tu4 -j $((header + 8)) -N 4 "$1" | tr -d ' '
-}
-
 signing_started=$SECONDS
 for a in x86 x64; do
     if [ $signed = no ]; then
@@ -216,7 +205,9 @@ for a in x86 x64; do
     mkdir -p "$work/$a/unsigned" "$work/$a/packages"
     (cd "$work/$a/unsigned" && cmake -E tar xf "$OLDPWD/$windows/Tarvesco-$version-$a.zip" tarvesco.exe)
     authenticode "$work/$a/unsigned/tarvesco.exe" "$work/$a/tarvesco.exe"
-    if ! SOURCE_DATE_EPOCH=$(pe_time_stamp "$work/$a/tarvesco.exe") cmake \
+    # The time stamp in the program's header: the SOURCE_DATE_EPOCH it was packaged with.
+    epoch=$(/usr/bin/python3 packaging/release/windows_files.py time-stamp "$work/$a/tarvesco.exe")
+    if ! SOURCE_DATE_EPOCH=$epoch cmake \
         -DPROGRAM="$work/$a/tarvesco.exe" -DVERSION="$version" -DARCH=$a \
         -DOUTPUT_DIR="$work/$a/packages" -P packaging/win32/package.cmake >"$work/package.log" 2>&1; then
         cat "$work/package.log" >&2

@@ -11,6 +11,12 @@
 #                QEMU's user-mode emulation, registered for this run unless an outer command
 #                (.ci/run) did. One line says which way they ran, or why they could not.
 #   ci, ci-asan, ci-windows   the same three with warnings as errors, as CI builds them
+#   packages [--packages FOLDER | --ci] [PYTEST_ARGUMENT...]
+#                the Windows packages (packaging/tests/test_windows_packages.py), built by
+#                scripts/package.sh windows [--ci] unless FOLDER holds them
+#   release [--prebuilt] [PYTEST_ARGUMENT...]
+#                a release signed with throwaway keys (packaging/tests/test_release.py)
+#   Both under Wine, the 32-bit programs made runnable as for windows.
 # What each needs is installed first (scripts/setup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,8 +33,23 @@ case $what in
         ;;
     windows) prefix= ;;
     ci-windows) prefix=ci- ;;
+    packages | release)
+        shift
+        if [ "$what" = release ]; then
+            scripts/setup.sh windows packaging release release-check
+        else
+            scripts/setup.sh windows packaging
+        fi
+        . scripts/wine-env.sh
+        trap wine_env_stop EXIT
+        wine_emulation_for_this_run || true  # the 32-bit starts are skipped, saying why
+        # No test collected is pytest's exit code 5, which fails this as any other does.
+        /usr/bin/python3 -m pytest -p no:cacheprovider -v -rs \
+            "packaging/tests/test_${what/packages/windows_packages}.py" "$@"
+        exit 0
+        ;;
     *)
-        echo "usage: scripts/test.sh [default|asan|windows|ci|ci-asan|ci-windows]" >&2
+        echo "usage: scripts/test.sh [default|asan|windows|ci|ci-asan|ci-windows|packages|release]" >&2
         exit 2
         ;;
 esac

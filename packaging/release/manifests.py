@@ -22,11 +22,12 @@ string the stores read.
 import json
 import pathlib
 import re
-import subprocess
 import sys
 
 import jsonschema
 import yaml
+
+import windows_files
 
 HERE = pathlib.Path(__file__).resolve().parent
 SCHEMAS = HERE / "schemas"
@@ -65,13 +66,10 @@ def read_sums(folder):
 
 
 def msi_property(msi, name):
-    table = subprocess.run(["msiinfo", "export", str(msi), "Property"], check=True,
-                           capture_output=True, text=True, encoding="cp1252").stdout
-    for row in table.replace("\r", "").splitlines():
-        cells = row.split("\t")
-        if len(cells) == 2 and cells[0] == name:
-            return cells[1]
-    raise SystemExit(f"error: {msi.name} has no property {name}")
+    value = windows_files.properties(msi).get(name)
+    if value is None:
+        raise SystemExit(f"error: {msi.name} has no property {name}")
+    return value
 
 
 def package_names(version, sums):

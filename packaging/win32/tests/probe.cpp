@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // Looks at an installed Tarvesco from outside, the way Windows itself sees it, for
-// scripts/check-windows-packages.sh. Prints one "name=value" line per fact, in UTF-8:
+// packaging/tests/test_windows_packages.py. Prints one "name=value" line per fact, in UTF-8:
 //   probe resources PROGRAM          the version information and the first icon group
 //   probe shortcut LINK              where a shortcut points, its folder, text and icon
 //   probe entries NAME               the Add or Remove Programs entries called NAME, in the
