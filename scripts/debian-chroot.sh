@@ -112,6 +112,7 @@ echo "== in the Debian $codename chroot ($(cat "$root/etc/debian_version")), LAN
 # shellcheck disable=SC2016 # expanded by the inner shell
 chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     TERM="${TERM:-dumb}" CI="${CI:-}" ${SOURCE_DATE_EPOCH:+SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH} \
+    ${TARVESCO_EMULATION_OWNER:+TARVESCO_EMULATION_OWNER=$TARVESCO_EMULATION_OWNER} \
     bash -c 'cd /root/tarvesco && exec "$@"' debian-chroot "$@"
 if [ -n "$bring" ]; then
     rm -rf "$bring-deb$release"

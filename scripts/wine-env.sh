@@ -274,12 +274,20 @@ qemu_runs_wine() {
 
 # For the outermost command alone: where the kernel refuses 32-bit code and no entry takes such
 # programs, registers QEMU's emulator (which scripts/setup.sh windows installed) for the rest of
-# this shell's run; wine_emulation_end removes it again. Where an entry is there already, it is
-# someone else's, or an outer command's: used as it is, and left. Fails, saying why, only where
-# the kernel refuses 32-bit code and the emulation could not be registered; the tests then say
-# why their 32-bit half did not run.
+# this shell's run; wine_emulation_end removes it again. The commands started from here inherit
+# TARVESCO_EMULATION_OWNER and leave the entry to it. An entry of this project's found without
+# that is one that a stopped run left: this run removes it when it ends. Anyone else's entry is
+# used as it is, and left. Fails, saying why, only where the kernel refuses 32-bit code and the
+# emulation could not be registered; the tests then say why their 32-bit half did not run.
 WINE_EMULATION_REGISTERED=
 wine_emulation_for_this_run() {
+    if [ -f "$WINE_BINFMT/$WINE_BINFMT_ENTRY" ] && [ -z "${TARVESCO_EMULATION_OWNER:-}" ]; then
+        echo "QEMU's emulation for i386 programs ($WINE_BINFMT/$WINE_BINFMT_ENTRY) was left by a" \
+            "run that was stopped: it is removed when this run ends"
+        WINE_EMULATION_REGISTERED=yes
+        export TARVESCO_EMULATION_OWNER=$$
+        return 0
+    fi
     wine_32bit_needs_emulation || return 0
     if [ "$(id -u)" -ne 0 ]; then
         WINE_32BIT_WHY+="; registering QEMU's emulation for them needs root"
@@ -297,6 +305,7 @@ wine_emulation_for_this_run() {
         printf ':%s:M::%s:%s:/usr/bin/qemu-i386:F' "$WINE_BINFMT_ENTRY" \
             "$WINE_BINFMT_MAGIC" "$WINE_BINFMT_MASK" >"$WINE_BINFMT/register"
         WINE_EMULATION_REGISTERED=yes
+        export TARVESCO_EMULATION_OWNER=$$
         echo "Registered QEMU's emulation for i386 programs ($WINE_BINFMT/$WINE_BINFMT_ENTRY)," \
             "until this run ends"
         # Asked again: the scripts and tests started from here inherit the new answer.
