@@ -41,24 +41,23 @@ extern const std::string_view kReadFileName;
 // and closing.
 Timing time_bare_loop(const std::string& path);
 
-// The bytes this process has read by the system's own count, where it keeps one (Linux's
+// The bytes this process has read since, by the system's own count where it keeps one (Linux's
 // /proc/self/io): a count of the run's reads that does not depend on the run.
 class ProcessReadCount {
 public:
     ProcessReadCount();
-    // Nothing where the system keeps no count.
     std::optional<std::int64_t> bytes_since() const;
 
 private:
     std::int64_t base_ = 0;
 };
 
-// A contender of the system's own, read beside the bare loop like the run.
+// The contenders of the system's own, each read beside the bare loop like the run, by its
+// name on the console: on Linux the loop testing the run's clock, dd and fio.
 struct ReadContender {
-    std::string_view key;  // its name in the figures and on the console
+    std::string_view key;
     Timing (*time)(const std::string& path);
 };
-// On Linux the loop testing the run's clock, dd and fio; none on Windows.
 std::vector<ReadContender> own_read_contenders();
 
 // The run timed from outside, with what it reported: its bytes by the system's count where

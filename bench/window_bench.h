@@ -83,7 +83,7 @@ class WindowWatch {
 public:
     virtual ~WindowWatch() = default;
     virtual std::unique_ptr<WatchedProgram> start(const std::vector<std::string>& argv) = 0;
-    // For the first line: where the windows are watched, or nothing.
+    // Appended to the first line: where the windows are watched (", X server …"), or nothing.
     virtual std::string description() const = 0;
     // For the Machine line: what else of the software the figures depend on.
     virtual std::vector<std::string> software() const = 0;
