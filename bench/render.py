@@ -72,12 +72,15 @@ def deadline_met(figures):
 
 
 def read_verdicts(figures):
+    no_verdict = figures.get("no_verdict", "")
     return {
-        "run_to_loop": verdict(median(figures["to_loop.run"]) >= RUN_TO_LOOP_TARGET),
-        "run_to_dd": verdict(median(figures["run_to_dd"]) >= 1),
-        "run_to_fio": verdict(median(figures["run_to_fio"]) >= 1),
-        "deadline": verdict(deadline_met(figures)),
-        "honesty": verdict(abs(worst(figures["honesty.difference"])) <= HONESTY_TARGET),
+        "run_to_loop": verdict(median(figures["to_loop.run"]) >= RUN_TO_LOOP_TARGET, no_verdict),
+        "run_to_dd": verdict(median(figures["run_to_dd"]) >= 1, no_verdict),
+        "run_to_fio": verdict(median(figures["run_to_fio"]) >= 1, no_verdict),
+        "deadline": verdict(deadline_met(figures), no_verdict),
+        "honesty": verdict(
+            abs(worst(figures["honesty.difference"])) <= HONESTY_TARGET, no_verdict
+        ),
     }
 
 
@@ -139,8 +142,10 @@ READ_CONTENDERS = (
 
 def read_section(figures):
     """The read benchmark on Linux, with the plot drawn from plot_data()."""
+    mebibytes = int(figures.get("mebibytes", [1024])[0])
+    size = "1 GiB" if mebibytes == 1024 else f"{mebibytes} MiB"
     text = (
-        "Reading a 1 GiB file from the page cache in 6144-byte records, "
+        f"Reading a {size} file from the page cache in 6144-byte records, "
         f"{len(figures['to_loop.run'])} rounds; each contender's ratio is taken against a run of "
         "the loop right beside it, then the median (and range) over the rounds.\n\n| Contender | "
         "Median rate (MiB/s) | Ratio to the read(2) loop |\n|---|--:|--:|\n"

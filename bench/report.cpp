@@ -62,6 +62,15 @@ void Figures::write(const std::string& folder, const std::string& file) const {
     say("Figures written: " + path);
 }
 
+std::string figures_file(std::string_view benchmark) {
+#ifdef _WIN32
+    const std::string system = sizeof(void*) == 8 ? "windows-x64" : "windows-x86";
+#else
+    const std::string system = "linux";
+#endif
+    return system + "-" + std::string(benchmark) + ".tsv";
+}
+
 void parse_options(int argc, char** argv, std::string_view usage, CommonOptions& common,
                    const std::vector<Option>& own) {
     std::vector<Option> options{{"--rounds", &common.rounds}, {"--out", &common.out_folder}};

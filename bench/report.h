@@ -49,6 +49,9 @@ private:
     std::vector<std::pair<std::string, std::string>> lines_;  // each name, and its fields
 };
 
+// This build's file of a benchmark's figures: "linux-read.tsv", "windows-x64-window.tsv"...
+std::string figures_file(std::string_view benchmark);
+
 // Reads argv with getopt_long ("--NAME VALUE" or "--NAME=VALUE"): --rounds and --out into
 // `common`, the program's own `options` where they say.
 // A folder given with --out must exist, so that a wrong one stops the run before its minutes.

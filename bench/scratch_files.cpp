@@ -52,16 +52,6 @@ private:
     int descriptor_;
 };
 
-// splitmix64: fast, and good enough that no layer below could shrink the data.
-void fill_random(std::vector<std::uint64_t>& words, std::uint64_t& state) {
-    for (auto& word : words) {
-        std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        word = z ^ (z >> 31);
-    }
-}
-
 }  // namespace
 
 ScratchFile::ScratchFile(std::string path) : path_(std::move(path)) {
@@ -108,7 +98,7 @@ void write_sparse_file(const std::string& path, std::int64_t bytes) {
     if (::ftruncate(file.get(), bytes) != 0) fail("cannot extend", path);
 }
 
-Residency page_cache_residency(const std::string& path) {
+std::optional<Residency> page_cache_residency(const std::string& path) {
     Descriptor file(path, O_RDONLY);
     struct stat status = {};
     if (::fstat(file.get(), &status) != 0) fail("cannot size", path);

@@ -4,12 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace bench {
 
+// The files the benchmarks make: scratch_files.cpp on Linux, win32/scratch_files_windows.cpp on
+// Windows; what only the Linux part of the read benchmark uses is marked so.
+
 // A file the benchmark makes and must not leave behind: removed when this object goes, and
-// also when the program is stopped by SIGINT, SIGTERM or SIGHUP. One lives at a time.
+// also when the program is stopped (SIGINT, SIGTERM or SIGHUP; on Windows Ctrl-C or Ctrl-Break).
+// One lives at a time.
 class ScratchFile {
 public:
     explicit ScratchFile(std::string path);
@@ -23,15 +29,25 @@ private:
     std::string path_;
 };
 
-// On the stopping signals (SIGINT, SIGTERM, SIGHUP), kills the child that runs, removes the
-// scratch files, then lets the signal do what it does.
+// On the stopping signals, kills the child that runs (Linux), removes the scratch file, then
+// lets the signal do what it does.
 void clean_up_on_stopping_signals();
+
+// splitmix64: fast, and good enough that no layer below could shrink the data.
+inline void fill_random(std::vector<std::uint64_t>& words, std::uint64_t& state) {
+    for (auto& word : words) {
+        std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        word = z ^ (z >> 31);
+    }
+}
 
 // Writes `bytes` of pseudo-random bytes (incompressible, different on each run) and waits
 // until they are on the disk, so that no write-back runs while reads are measured.
 void write_random_file(const std::string& path, std::int64_t bytes);
 
-// A file of `bytes` that is all hole: it reads as zeros without taking disk space.
+// Linux: a file of `bytes` that is all hole: it reads as zeros without taking disk space.
 void write_sparse_file(const std::string& path, std::int64_t bytes);
 
 // How much of a file the page cache holds.
@@ -40,9 +56,10 @@ struct Residency {
     std::int64_t resident = 0;
     bool complete() const { return resident == pages; }
 };
-Residency page_cache_residency(const std::string& path);
+// Nothing where the system does not tell (Windows).
+std::optional<Residency> page_cache_residency(const std::string& path);
 
-// Asks the kernel to drop the file's pages from the page cache.
+// Linux: asks the kernel to drop the file's pages from the page cache.
 void drop_from_page_cache(const std::string& path);
 
 }  // namespace bench

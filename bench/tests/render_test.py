@@ -127,6 +127,10 @@ class VerdictTest(unittest.TestCase):
         self.assertEqual(
             render.windows_read_verdicts({"run_to_loop": [0.5]}), {"run_to_loop": "**missed**"}
         )
+        linux_read = render.read_verdicts(
+            read_figures(**{"to_loop.run": [0.5], "run_to_dd": [0.5]}, no_verdict=reason)
+        )
+        self.assertEqual(set(linux_read.values()), {"no verdict: emulated by QEMU"})
 
 
 class FiguresTest(unittest.TestCase):
