@@ -68,10 +68,16 @@ class Orca:
                            SPEECHD_ADDRESS="unix_socket:" + os.path.join(folder, "no-speechd"))
         prefs = os.path.join(folder, "orca-prefs")
         os.makedirs(prefs)
-        self.process = subprocess.Popen(
-            ["orca", "--replace", "-u", prefs, "--debug-file", f"/dev/fd/{orca_end}"],
-            env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            pass_fds=(orca_end,))
+        # Orca will not start beside another Orca of the same user, and --replace would kill
+        # that one: a developer's own screen reader, or another run's. As root, ours gets a
+        # process view of its own (a PID namespace), where it is the only one.
+        alone = (["unshare", "--pid", "--fork", "--mount-proc", "--kill-child=SIGTERM"]
+                 if os.geteuid() == 0 and shutil.which("unshare") else [])
+        self.output = os.path.join(folder, "orca.out")
+        with open(self.output, "wb") as output:
+            self.process = subprocess.Popen(
+                alone + ["orca", "-u", prefs, "--debug-file", f"/dev/fd/{orca_end}"],
+                env=environment, stdout=output, stderr=subprocess.STDOUT, pass_fds=(orca_end,))
         os.close(orca_end)
         self.reader = threading.Thread(target=self.read, args=(terminal,), daemon=True)
         self.reader.start()
@@ -111,6 +117,12 @@ class Orca:
             hit = next((index for index, utterance in enumerate(said) if found(utterance)), None)
             if hit is not None:
                 break
+            if self.process.poll() is not None:
+                self.last = said
+                with open(self.output, encoding="utf-8", errors="replace") as output:
+                    check(False, what, f"Orca ended first, with exit code "
+                          f"{self.process.returncode}: {output.read().strip()!r}")
+                return None
             if time.monotonic() > deadline:
                 self.last = said
                 if not quiet:
@@ -150,6 +162,10 @@ def main():
         skip("pyatspi is not installed (Debian: python3-pyatspi)")
     if shutil.which("openbox") is None:
         skip("no window manager to give the window the focus (Debian: openbox)")
+    if os.geteuid() != 0 and subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                                            stdout=subprocess.DEVNULL).returncode == 0:
+        skip("another Orca runs for this user (a screen reader in use?), and Orca starts only "
+             "alone: this test does not stop it")
 
     def key(name):
         """A key pressed and released, as the keyboard gives it (through XTest)."""
