@@ -77,12 +77,4 @@ void set_application_title(std::string_view title);
 // standard error report takes it as caption.
 std::string application_title();
 
-struct ScreenSize {
-    int width = 0;
-    int height = 0;
-};
-
-// The whole primary display, in pixels.
-ScreenSize screen_size();
-
 }  // namespace toolkit

@@ -133,8 +133,6 @@ class TOpenDialog : public TComponent {
 public:
     TOpenDialog(std::string name, std::string title, std::string initial_dir);
 
-    const std::string& title() const { return title_; }
-    const std::string& initial_dir() const { return initial_dir_; }
     // The last path chosen; the dialog opens with it in its name field.
     const std::string& file_name() const { return file_name_; }
 
