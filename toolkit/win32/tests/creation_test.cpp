@@ -185,15 +185,14 @@ TEST_P(CreationFailure, IsReportedAndEndsTheProgram) {
     // Slow where the program runs emulated.
     constexpr DWORD kPatienceMs = 60000;
     HWND box = nullptr;
-    bool form_window = false;
     for (DWORD waited = 0; box == nullptr && waited < kPatienceMs; waited += 50) {
         if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) break;
-        for (const HWND window : win32::top_level_windows_of(process.dwProcessId)) {
-            if (class_of(window) == L"TarvescoForm") form_window = true;
+        for (const HWND window : win32::top_level_windows_of(process.dwProcessId))
             if (class_of(window) == L"#32770" && IsWindowVisible(window)) box = window;
-        }
     }
-    EXPECT_FALSE(form_window) << "the form's window still stood with the report";
+    // What was built of the form is gone before the report comes up.
+    for (const HWND window : win32::top_level_windows_of(process.dwProcessId))
+        EXPECT_NE(class_of(window), L"TarvescoForm") << "the form's window stands with the report";
     if (box == nullptr) {
         DWORD exit_code = 0;
         GetExitCodeProcess(process.hProcess, &exit_code);
