@@ -10,8 +10,7 @@ int main(int argc, char** argv) {
     // Titled as its window is: the file's lower-case name would head the error report.
     toolkit::set_application_title("Tarvesco");
     toolkit::Application application(argc, argv);
-    ui::TForm1 Form1;
-    application.run(Form1);
-    // However the window was closed, the program ends normally.
-    return 0;
+    // However the window is closed, the program ends normally; a window that could not be made
+    // whole is reported instead, and ends the program with an error.
+    return application.run<ui::TForm1>();
 }

@@ -112,11 +112,8 @@ public:
 
 // An up half above a down half. A step is a release of the left mouse button inside the half
 // where it was pressed; holding it there repeats the step after 400 ms, then every 100 ms,
-// pausing while the pointer is outside. It never takes the keyboard focus.
-// What assistive technologies call the two steps of a spin button.
-inline constexpr std::string_view kStepUpActionName = "Aumentar";
-inline constexpr std::string_view kStepDownActionName = "Disminuir";
-
+// pausing while the pointer is outside. It never takes the keyboard focus. Assistive
+// technologies see the two steps by the names its layout gives them.
 class TSpinButton : public TControl {
 public:
     using TControl::TControl;
@@ -136,8 +133,6 @@ class TOpenDialog : public TComponent {
 public:
     TOpenDialog(std::string name, std::string title, std::string initial_dir);
 
-    const std::string& title() const { return title_; }
-    const std::string& initial_dir() const { return initial_dir_; }
     // The last path chosen; the dialog opens with it in its name field.
     const std::string& file_name() const { return file_name_; }
 

@@ -48,7 +48,8 @@ protected:
     TForm();
 
     // Builds the window and its controls from `layout`, points the form's fields at them, binds
-    // the handlers, and then runs the OnCreate handler, before anything is shown.
+    // the handlers, and then runs the OnCreate handler, before anything is shown. Throws
+    // CreationError (toolkit/application.h) where the system would not make one of them.
     template <class Form>
     void load(const FormSpec<Form>& layout);
 

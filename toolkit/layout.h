@@ -92,6 +92,10 @@ struct ControlDesign {
     std::string_view caption_of{};  // labels: the name of the control they are a caption of
     // Spin buttons: the name of the edit field whose Up and Down keys step them.
     std::string_view associate{};
+    // Spin buttons: what assistive technologies call the step up and the step down, each the
+    // name of a half and of the action that makes its step.
+    std::string_view step_up_name{};
+    std::string_view step_down_name{};
     // Labels: each new caption is news that assistive technologies pass on, as a status line's.
     bool live = false;
 };
@@ -137,9 +141,9 @@ struct FormSpec {
 };
 
 // Whether the window has a text height to scale by, every control's field and handlers fit its
-// kind, every caption names a control of the form and every spin button's associate an edit
-// field, so that loading cannot fail, whatever the
-// screen's density.
+// kind, every caption names a control of the form, every spin button's associate an edit field,
+// and every spin button, and nothing else, names its two steps, so that loading cannot fail,
+// whatever the screen's density.
 template <class Form>
 constexpr bool is_consistent(const FormSpec<Form>& form) {
     if (form.window.text_height <= 0) return false;
@@ -190,6 +194,9 @@ constexpr bool is_consistent(const FormSpec<Form>& form) {
         if (!design.associate.empty() &&
             (design.kind != ControlKind::SpinButton || !names_an_edit(design.associate)))
             return false;
+        const bool names_steps = !design.step_up_name.empty() && !design.step_down_name.empty();
+        const bool names_a_step = !design.step_up_name.empty() || !design.step_down_name.empty();
+        if (design.kind == ControlKind::SpinButton ? !names_steps : names_a_step) return false;
     }
     return true;
 }

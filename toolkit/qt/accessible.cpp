@@ -10,8 +10,6 @@
 #include <QLabel>
 #include <QStringList>
 
-#include "toolkit/controls.h"
-#include "toolkit/qt/native.h"
 #include "toolkit/qt/spin_button.h"
 
 namespace toolkit::qt {
@@ -85,26 +83,26 @@ public:
     }
 };
 
-// Up and down as actions, which step the limit as a click on either half does. AT-SPI gives
-// clients an action's name untranslated, so the names are the Spanish ones themselves.
+// Up and down as actions, which step as a click on either half does. AT-SPI gives clients an
+// action's name untranslated, so the names are the layout's own, in the program's language.
 class SpinButtonInterface : public QAccessibleWidget {
 public:
     explicit SpinButtonInterface(SpinButton* spin_button)
         : QAccessibleWidget(spin_button, QAccessible::SpinBox) {}
 
-    QStringList actionNames() const override { return {step_up(), step_down()}; }
+    QStringList actionNames() const override {
+        return {spin_button().step_up_name(), spin_button().step_down_name()};
+    }
     QString localizedActionName(const QString& action) const override { return action; }
     QString localizedActionDescription(const QString& action) const override { return action; }
     void doAction(const QString& action) override {
-        auto* spin_button = static_cast<SpinButton*>(widget());
-        if (action == step_up()) spin_button->step_up();
-        if (action == step_down()) spin_button->step_down();
+        if (action == spin_button().step_up_name()) spin_button().step_up();
+        if (action == spin_button().step_down_name()) spin_button().step_down();
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    static QString step_up() { return to_qstring(kStepUpActionName); }
-    static QString step_down() { return to_qstring(kStepDownActionName); }
+    SpinButton& spin_button() const { return *static_cast<SpinButton*>(widget()); }
 };
 
 QAccessibleInterface* interface_for(const QString&, QObject* object) {

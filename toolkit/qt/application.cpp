@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
 #include <cstdlib>
 
 #include "toolkit/form.h"
@@ -43,11 +42,6 @@ std::string lower_case(std::string_view text) {
 
 std::string program_file() {
     return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
-}
-
-ScreenSize screen_size() {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    return {.width = screen.width(), .height = screen.height()};
 }
 
 }  // namespace toolkit

@@ -198,7 +198,8 @@ struct Builder {
     }
 
     std::unique_ptr<TControl> spin_button(const ControlDesign& design) const {
-        auto* widget = new qt::SpinButton(&window);
+        auto* widget = new qt::SpinButton(&window, qt::to_qstring(design.step_up_name),
+                                          qt::to_qstring(design.step_down_name));
         auto native = std::make_unique<TControl::Native>();
         native->widget = widget;
         auto spin_button =

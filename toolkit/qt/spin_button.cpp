@@ -9,6 +9,7 @@
 #include <QPolygon>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <utility>
 
 namespace toolkit::qt {
 
@@ -34,7 +35,10 @@ void paint_half(QPainter& painter, const QWidget& widget, Bounds half, SpinHalf 
 
 }  // namespace
 
-SpinButton::SpinButton(QWidget* parent) : QWidget(parent) {
+SpinButton::SpinButton(QWidget* parent, QString step_up_name, QString step_down_name)
+    : QWidget(parent),
+      step_up_name_(std::move(step_up_name)),
+      step_down_name_(std::move(step_down_name)) {
     setFocusPolicy(Qt::NoFocus);
     repeat_timer_.setObjectName("repeat");
     repeat_timer_.setTimerType(Qt::PreciseTimer);

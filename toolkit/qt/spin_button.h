@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <optional>
@@ -18,8 +19,11 @@ class SpinButton : public QWidget, private SpinPress::Driver {
     Q_OBJECT
 
 public:
-    explicit SpinButton(QWidget* parent);
+    // `step_up_name` and `step_down_name`: what assistive technologies call the two steps.
+    SpinButton(QWidget* parent, QString step_up_name, QString step_down_name);
 
+    const QString& step_up_name() const { return step_up_name_; }
+    const QString& step_down_name() const { return step_down_name_; }
     // One step, as a click on that half makes it; for assistive technologies.
     void step_up() { step(SpinHalf::Up); }
     void step_down() { step(SpinHalf::Down); }
@@ -47,6 +51,8 @@ private:
     void repaint() override { update(); }
     void step(SpinHalf half) override;
 
+    QString step_up_name_;
+    QString step_down_name_;
     SpinPress press_{*this};
     QTimer repeat_timer_{this};
 };

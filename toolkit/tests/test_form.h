@@ -72,7 +72,9 @@ inline constexpr ControlSpec<TestForm> kControls[] = {
                 .name = "spin",
                 .bounds = {.left = 300, .top = 80, .width = 24, .height = 58},
                 .tab_order = 2,
-                .associate = "field"},
+                .associate = "field",
+                .step_up_name = "Aumentar",
+                .step_down_name = "Disminuir"},
      .field = &TestForm::spin,
      .on_up_click = &TestForm::spinUpClick,
      .on_down_click = &TestForm::spinDownClick},
@@ -105,11 +107,31 @@ static_assert(is_consistent(kLayout));
 // A spin button stepped by the keys of a control that is no edit field.
 inline constexpr ControlSpec<TestForm> kSpinOnAButton[] = {
     {.design = {.kind = ControlKind::Button, .name = "button"}, .field = &TestForm::button},
-    {.design = {.kind = ControlKind::SpinButton, .name = "spin", .associate = "button"},
+    {.design = {.kind = ControlKind::SpinButton,
+                .name = "spin",
+                .associate = "button",
+                .step_up_name = "Aumentar",
+                .step_down_name = "Disminuir"},
      .field = &TestForm::spin},
 };
 static_assert(!is_consistent(FormSpec<TestForm>{.window = kLayout.window,
                                                 .controls = kSpinOnAButton}));
+// Steps that assistive technologies would have no name for, and names on what has no steps.
+inline constexpr ControlSpec<TestForm> kUnnamedStep[] = {
+    {.design = {.kind = ControlKind::SpinButton, .name = "spin", .step_up_name = "Aumentar"},
+     .field = &TestForm::spin},
+};
+static_assert(!is_consistent(FormSpec<TestForm>{.window = kLayout.window,
+                                                .controls = kUnnamedStep}));
+inline constexpr ControlSpec<TestForm> kStepsOnAButton[] = {
+    {.design = {.kind = ControlKind::Button,
+                .name = "button",
+                .step_up_name = "Aumentar",
+                .step_down_name = "Disminuir"},
+     .field = &TestForm::button},
+};
+static_assert(!is_consistent(FormSpec<TestForm>{.window = kLayout.window,
+                                                .controls = kStepsOnAButton}));
 // No text height: nothing to scale by on a screen of another density.
 static_assert(!is_consistent(FormSpec<TestForm>{
     .window = {.client_width = 400, .client_height = 200, .font = kFont}, .controls = kControls}));

@@ -49,8 +49,4 @@ std::string program_file() {
     return win32::to_utf8(path);
 }
 
-ScreenSize screen_size() {
-    return {.width = GetSystemMetrics(SM_CXSCREEN), .height = GetSystemMetrics(SM_CYSCREEN)};
-}
-
 }  // namespace toolkit

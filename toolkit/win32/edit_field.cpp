@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "toolkit/caret.h"
+#include "toolkit/win32/accessible.h"
 #include "toolkit/win32/native.h"
 
 namespace toolkit::win32 {
@@ -23,43 +24,47 @@ constexpr int kMargin = 2;
 constexpr WPARAM kCtrlA = 0x01;  // the character that Ctrl+A types
 }  // namespace
 
-EditField::EditField(HWND edit, COLORREF text_colour, std::function<void()> changed,
-                     std::function<bool(SpinHalf)> arrow_key)
-    : edit_(edit),
-      text_colour_(text_colour),
-      changed_(std::move(changed)),
-      arrow_key_(std::move(arrow_key)),
-      settled_text_(window_text(edit)),
-      settled_(selection()) {
-    SetWindowSubclass(edit_, subclass_procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+void EditField::create(CreateArgs args) {
+    text_colour_ = args.text_colour;
+    changed_ = std::move(args.changed);
+    arrow_key_ = std::move(args.arrow_key);
+    create_window(args.child, "edit field", WC_EDITW, args.text,
+                  ES_LEFT | ES_AUTOHSCROLL | (args.tab_stop ? WS_TABSTOP : 0), WS_EX_CLIENTEDGE);
+    SendMessageW(window_, EM_SETLIMITTEXT, 0, 0);  // as long as the system allows
+    settled_text_ = text();
+    settled_ = selection();
+    SetWindowSubclass(window_, subclass_procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    rescaled(args.child.font, args.scale);
+    if (!args.accessible_name.empty())
+        describe(window_, {.name = std::wstring(args.accessible_name)});
 }
 
 EditField::~EditField() {
-    if (IsWindow(edit_)) RemoveWindowSubclass(edit_, subclass_procedure, kSubclassId);
+    if (IsWindow(window_)) RemoveWindowSubclass(window_, subclass_procedure, kSubclassId);
 }
 
-std::wstring EditField::text() const { return window_text(edit_); }
+std::wstring EditField::text() const { return window_text(window_); }
 
 Selection EditField::selection() const {
     DWORD start = 0;
     DWORD end = 0;
-    SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+    SendMessageW(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
     const int first = static_cast<int>(start);
     const int last = static_cast<int>(end);
     POINT caret{};
-    if (first == last || GetFocus() != edit_ || !GetCaretPos(&caret)) return {first, last};
+    if (first == last || GetFocus() != window_ || !GetCaretPos(&caret)) return {first, last};
     // The control tells its selection in order only. Its caret, drawn where the moving end is,
     // tells which end that is: at the first selected character, or further on (the control
     // gives no place for the end of the text, so the last end goes unmeasured). Without the
     // focus there is no caret: taken as at the last end.
-    const LRESULT first_point = SendMessageW(edit_, EM_POSFROMCHAR, start, 0);
+    const LRESULT first_point = SendMessageW(window_, EM_POSFROMCHAR, start, 0);
     if (caret.x <= static_cast<short>(LOWORD(first_point))) return {last, first};
     return {first, last};
 }
 
 void EditField::select(Selection selection) {
-    SendMessageW(edit_, EM_SETSEL, static_cast<WPARAM>(selection.anchor),
+    SendMessageW(window_, EM_SETSEL, static_cast<WPARAM>(selection.anchor),
                  static_cast<LPARAM>(selection.caret));
 }
 
@@ -71,7 +76,7 @@ void EditField::set_text(std::wstring_view new_text) {
         new_text == settled_text_, settled_);
     const unsigned changes_before = changes_;
     const std::wstring terminated(new_text);
-    SetWindowTextW(edit_, terminated.c_str());  // the control notifies the change itself
+    SetWindowTextW(window_, terminated.c_str());  // the control notifies the change itself
     if (changes_ == changes_before) on_changed();
     select(placed);
     settled_ = placed;
@@ -79,7 +84,8 @@ void EditField::set_text(std::wstring_view new_text) {
 
 void EditField::rescaled(HFONT, const Scale& scale) {
     const int margin = scale(kMargin);
-    SendMessageW(edit_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
+    SendMessageW(window_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                 MAKELPARAM(margin, margin));
 }
 
 std::optional<LRESULT> EditField::notified(UINT message, WPARAM wparam, LPARAM) {
@@ -110,12 +116,12 @@ LRESULT CALLBACK EditField::subclass_procedure(HWND window, UINT message, WPARAM
         RemoveWindowSubclass(window, subclass_procedure, kSubclassId);
         return DefSubclassProc(window, message, wparam, lparam);
     }
-    return field.handle(message, wparam, lparam);
+    return field.handle_message(message, wparam, lparam);
 }
 
-LRESULT EditField::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT EditField::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_CHAR && wparam == kCtrlA) {
-        SendMessageW(edit_, EM_SETSEL, 0, -1);
+        SendMessageW(window_, EM_SETSEL, 0, -1);
         return 0;
     }
     const bool plain_key =
@@ -130,7 +136,7 @@ LRESULT EditField::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     const bool from_outside = depth_ == 0 && changes_in_progress_ == 0;
     ++depth_;  // first: reading the selection sends messages of its own
     if (from_outside) settled_ = selection();
-    const LRESULT result = DefSubclassProc(edit_, message, wparam, lparam);
+    const LRESULT result = DefSubclassProc(window_, message, wparam, lparam);
     --depth_;
     return result;
 }

@@ -22,15 +22,26 @@ namespace toolkit::win32 {
 // Ctrl+A selecting the whole text.
 class EditField : public ChildControl {
 public:
-    // `changed` is called on every change of the text; `arrow_key` is offered the Up and Down
-    // keys first, and says whether it took them. The text is written in `text_colour`.
-    EditField(HWND edit, COLORREF text_colour, std::function<void()> changed,
-              std::function<bool(SpinHalf)> arrow_key);
-    EditField(const EditField&) = delete;
-    EditField& operator=(const EditField&) = delete;
-    ~EditField();
+    struct CreateArgs {
+        ChildArgs child{};
+        std::wstring_view text{};
+        COLORREF text_colour = 0;
+        bool tab_stop = false;  // reached with Tab
+        Scale scale{};          // the form's, for the margins
+        // What assistive technologies call it: what its caption labels say together.
+        std::wstring_view accessible_name{};
+        // Called on every change of the text.
+        std::function<void()> changed{};
+        // Offered the Up and Down keys first: says whether it took them.
+        std::function<bool(SpinHalf)> arrow_key{};
+    };
 
-    HWND handle() const { return edit_; }
+    EditField() = default;
+    ~EditField() override;
+
+    // Makes the field. Throws CreationError where the system made none.
+    void create(CreateArgs args);
+
     std::wstring text() const;
     // Sets the text by the caret rule; nothing happens when it is the text already.
     void set_text(std::wstring_view text);
@@ -43,13 +54,12 @@ public:
 private:
     static LRESULT CALLBACK subclass_procedure(HWND window, UINT message, WPARAM wparam,
                                                LPARAM lparam, UINT_PTR id, DWORD_PTR self);
-    LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
     void on_changed();
     Selection selection() const;
     void select(Selection selection);
 
-    HWND edit_;
-    COLORREF text_colour_;
+    COLORREF text_colour_ = 0;
     std::function<void()> changed_;
     std::function<bool(SpinHalf)> arrow_key_;
     // The text as the last change left it, and the selection as that change, or the user

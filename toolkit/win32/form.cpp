@@ -4,15 +4,12 @@
 #include "toolkit/form.h"
 
 #include <windows.h>
-// Built on windows.h:
-#include <commctrl.h>
-#include <oleacc.h>
 
 #include <algorithm>
 
 #include "toolkit/scaling.h"
 #include "toolkit/tab_chain.h"
-#include "toolkit/win32/accessible.h"
+#include "toolkit/win32/creation.h"
 #include "toolkit/win32/edit_field.h"
 #include "toolkit/win32/label.h"
 #include "toolkit/win32/native.h"
@@ -29,20 +26,9 @@ constexpr wchar_t kFormClass[] = L"TarvescoForm";
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME;
 
-ATOM form_class = 0;
+ATOM form_class = 0;  // registered by the first form made
 
 LRESULT CALLBACK form_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-
-void register_form_class() {
-    if (form_class != 0) return;
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = form_procedure;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.lpszClassName = kFormClass;
-    form_class = RegisterClassExW(&window_class);
-}
 
 TForm::Native* native_of(HWND window) {
     return reinterpret_cast<TForm::Native*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -253,6 +239,31 @@ TForm::Native::~Native() {
     }
 }
 
+void TForm::Native::create(const CreateArgs& args) {
+    const std::string what = win32::described("form", args.name);
+    if (form_class == 0) {
+        WNDCLASSEXW window_class{};
+        window_class.cbSize = sizeof window_class;
+        window_class.lpfnWndProc = form_procedure;
+        window_class.hInstance = GetModuleHandleW(nullptr);
+        window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        window_class.lpszClassName = kFormClass;
+        form_class = win32::register_window_class(window_class, what);
+    }
+    window = win32::create_window({.window_class = kFormClass,
+                                   .text = args.caption,
+                                   .style = kFormStyle,
+                                   .ex_style = kFormExStyle,
+                                   .bounds = args.bounds,
+                                   .create_param = this},
+                                  what);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    // The system menu of a dialog: Move and Close.
+    const HMENU menu = GetSystemMenu(window, FALSE);
+    for (const UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
+        DeleteMenu(menu, command, MF_BYCOMMAND);
+}
+
 TControl* TForm::Native::control_of(HWND child) const {
     if (child == nullptr || GetParent(child) != window) return nullptr;
     const int index = GetDlgCtrlID(child) - kFirstControlId;
@@ -304,8 +315,6 @@ void TForm::close() {
 void TForm::build_window(const WindowDesign& design) {
     native_ = std::make_unique<Native>();
     Native& form = *native_;
-    register_form_class();
-
     form.design = design;
     // The form scales itself, by how much taller a line of its text is on this screen.
     const HDC screen = GetDC(nullptr);
@@ -328,157 +337,130 @@ void TForm::build_window(const WindowDesign& design) {
         design.position == WindowPosition::ScreenCentre
             ? centred(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), width, height)
             : Bounds{.left = design.left, .top = design.top, .width = width, .height = height};
-    const std::wstring caption = win32::to_wide(design.caption);
-    CreateWindowExW(kFormExStyle, kFormClass, caption.c_str(), kFormStyle, bounds.left, bounds.top,
-                    width, height, nullptr, nullptr, GetModuleHandleW(nullptr), &form);
-    SendMessageW(form.window, WM_SETFONT, reinterpret_cast<WPARAM>(form.font), FALSE);
-    // The system menu of a dialog: Move and Close.
-    const HMENU menu = GetSystemMenu(form.window, FALSE);
-    for (const UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
-        DeleteMenu(menu, command, MF_BYCOMMAND);
+    form.create({.name = design.name, .caption = win32::to_wide(design.caption), .bounds = bounds});
 }
 
 namespace {
 
-// What every control of one form is built with.
+// What every control of one form is built with: where each goes, in what font, and the form's
+// shared parts. Each control's class makes the control itself.
 struct Builder {
     TForm::Native& form;
 
-    RECT bounds_of(const ControlDesign& design) const {
-        const Bounds bounds = form.scale(design.bounds);
-        return {bounds.left, bounds.top, bounds.left + bounds.width, bounds.top + bounds.height};
+    // The control's own font, scaled with the layout (none: the window's), its place and its
+    // child window id, the next.
+    win32::ChildArgs child_args(const ControlDesign& design, TControl::Native& native) const {
+        native.font = font_of(form, design, form.fonts);
+        native.text_colour = design.font ? win32::resolve(design.font->colour) : form.text_colour;
+        return {.parent = form.window,
+                .id = TForm::Native::kFirstControlId + static_cast<int>(form.controls.size()),
+                .bounds = form.scale(design.bounds),
+                .font = native.font,
+                .name = design.name.empty() ? design.text : design.name};
     }
 
-    // The child window id of the control built next.
-    int next_id() const {
-        return TForm::Native::kFirstControlId + static_cast<int>(form.controls.size());
+    static bool tab_stop(const ControlDesign& design) { return design.tab_order >= 0; }
+
+    static std::unique_ptr<TControl::Native> new_native() {
+        return std::make_unique<TControl::Native>();
     }
 
-    HWND create(const wchar_t* window_class, const ControlDesign& design, DWORD style,
-                DWORD ex_style = 0) const {
-        const RECT bounds = bounds_of(design);
-        const std::wstring text = win32::to_wide(design.text);
-        return CreateWindowExW(ex_style, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style,
-                               bounds.left, bounds.top, bounds.right - bounds.left,
-                               bounds.bottom - bounds.top, form.window,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(next_id())),
-                               GetModuleHandleW(nullptr), nullptr);
+    // Each of them takes the control's class once it has made its window.
+    template <class Control>
+    static void keep(TControl::Native& native, std::unique_ptr<Control> control) {
+        native.handle = control->handle();
+        native.control = std::move(control);
     }
 
-    // The control's own font and text colour, scaled with the layout; none: the window's.
-    std::unique_ptr<TControl::Native> native_for(const ControlDesign& design) const {
-        auto native = std::make_unique<TControl::Native>();
-        native->font = font_of(form, design, form.fonts);
-        native->text_colour = design.font ? win32::resolve(design.font->colour) : form.text_colour;
-        return native;
-    }
-
-    // Creates the control's window, in its font.
-    void create(TControl::Native& native, const wchar_t* window_class, const ControlDesign& design,
-                DWORD style, DWORD ex_style = 0) const {
-        const RECT bounds = bounds_of(design);
-        const std::wstring text = win32::to_wide(design.text);
-        native.handle = CreateWindowExW(
-            ex_style, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style, bounds.left,
-            bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, form.window,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(next_id())), GetModuleHandleW(nullptr),
-            nullptr);
-        SendMessageW(native.handle, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
-    }
-
-    static DWORD tab_stop(const ControlDesign& design) {
-        return design.tab_order >= 0 ? WS_TABSTOP : 0;
-    }
-
-    // Opaque, on one line, clipped; "&" is shown as it is.
     std::unique_ptr<TControl> label(const ControlDesign& design) const {
-        auto native = native_for(design);
-        // One that keeps its size tells the pointer when it is over it, for its tooltip.
-        create(*native, WC_STATICW, design,
-               SS_LEFTNOWORDWRAP | SS_NOPREFIX | (design.auto_size ? 0 : SS_NOTIFY));
-        win32::Label::Look look{.font = native->font,
-                                .text_colour = native->text_colour,
-                                .background_colour = form.colour,
-                                .background = form.background};
+        auto native = new_native();
+        const std::wstring caption = win32::to_wide(design.text);
+        win32::Label::CreateArgs args{.child = child_args(design, *native), .caption = caption};
+        args.look.text_colour = native->text_colour;
+        args.look.background_colour = form.colour;
+        args.look.background = form.background;
         if (design.background) {
-            look.background_colour = win32::resolve(*design.background);
-            form.gdi_objects.emplace_back(CreateSolidBrush(look.background_colour));
-            look.background = form.gdi_objects.back().brush();
+            args.look.background_colour = win32::resolve(*design.background);
+            form.gdi_objects.emplace_back(CreateSolidBrush(args.look.background_colour));
+            args.look.background = form.gdi_objects.back().brush();
         }
-        native->control = std::make_unique<win32::Label>(native->handle, look,
-                                                         design.auto_size ? nullptr : tooltip());
-        // News to assistive technologies: a status bar, whose name is its text, and a polite
-        // live region.
-        if (design.live)
-            win32::describe(native->handle, {.role = ROLE_SYSTEM_STATUSBAR, .live = true});
+        if (!design.auto_size) args.tooltip = &tooltip();
+        args.live = design.live;
+        auto label = std::make_unique<win32::Label>();
+        label->create(args);
+        keep(*native, std::move(label));
         return std::make_unique<TLabel>(std::string(design.name), std::move(native));
     }
 
     std::unique_ptr<TControl> edit(const ControlDesign& design) const {
-        auto native = native_for(design);
-        create(*native, WC_EDITW, design, ES_LEFT | ES_AUTOHSCROLL | tab_stop(design),
-               WS_EX_CLIENTEDGE);
-        const HWND handle = native->handle;
-        SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);  // as long as the system allows
-        const COLORREF text_colour = native->text_colour;
-        auto edit = std::make_unique<TEdit>(std::string(design.name), std::move(native));
-        edit->native().control = std::make_unique<win32::EditField>(
-            handle, text_colour, [raw = edit.get()] { call_handler(raw->on_change, *raw); },
-            [raw = edit.get()](SpinHalf half) { return raw->arrow_key(half); });
-        edit->native().control->rescaled(edit->native().font, form.scale);
-        if (!design.accessible_name.empty())
-            win32::describe(handle, {.name = win32::to_wide(design.accessible_name)});
+        auto edit = std::make_unique<TEdit>(std::string(design.name), new_native());
+        TEdit* raw = edit.get();
+        const std::wstring text = win32::to_wide(design.text);
+        const std::wstring accessible_name = win32::to_wide(design.accessible_name);
+        win32::EditField::CreateArgs args{.child = child_args(design, raw->native()),
+                                          .text = text,
+                                          .text_colour = raw->native().text_colour,
+                                          .tab_stop = tab_stop(design),
+                                          .scale = form.scale,
+                                          .accessible_name = accessible_name};
+        args.changed = [raw] { call_handler(raw->on_change, *raw); };
+        args.arrow_key = [raw](SpinHalf half) { return raw->arrow_key(half); };
+        auto field = std::make_unique<win32::EditField>();
+        field->create(std::move(args));
+        keep(raw->native(), std::move(field));
         return edit;
     }
 
-    // A push button shows its caption in the system's button colours, whatever the font's.
     std::unique_ptr<TControl> button(const ControlDesign& design) const {
-        auto native = native_for(design);
-        create(*native, WC_BUTTONW, design, BS_PUSHBUTTON | tab_stop(design));
-        auto button = std::make_unique<TButton>(std::string(design.name), std::move(native));
-        button->native().control = std::make_unique<win32::PushButton>(
-            [raw = button.get()] { call_handler(raw->on_click, *raw); });
+        auto button = std::make_unique<TButton>(std::string(design.name), new_native());
+        TButton* raw = button.get();
+        const std::wstring caption = win32::to_wide(design.text);
+        win32::PushButton::CreateArgs args{.child = child_args(design, raw->native()),
+                                           .caption = caption,
+                                           .tab_stop = tab_stop(design)};
+        args.clicked = [raw] { call_handler(raw->on_click, *raw); };
+        auto push_button = std::make_unique<win32::PushButton>();
+        push_button->create(std::move(args));
+        keep(raw->native(), std::move(push_button));
         return button;
     }
 
-    // Painted by its class: the picture at its own size from the top-left corner, clipped.
     std::unique_ptr<TControl> image(const ControlDesign& design) const {
-        auto native = native_for(design);
-        create(*native, WC_STATICW, design, SS_OWNERDRAW);
-        native->control =
-            std::make_unique<win32::PictureBox>(win32::read_bmp(design.picture), form.background);
-        // Without a name it is a decoration, which assistive technologies pass over.
-        if (design.accessible_name.empty())
-            win32::describe(native->handle,
-                            {.role = ROLE_SYSTEM_GRAPHIC, .extra_state = STATE_SYSTEM_INVISIBLE});
-        else
-            win32::describe(native->handle, {.name = win32::to_wide(design.accessible_name),
-                                             .role = ROLE_SYSTEM_GRAPHIC});
+        auto native = new_native();
+        const std::wstring accessible_name = win32::to_wide(design.accessible_name);
+        auto picture_box = std::make_unique<win32::PictureBox>();
+        picture_box->create({.child = child_args(design, *native),
+                             .picture = design.picture,
+                             .background = form.background,
+                             .accessible_name = accessible_name});
+        keep(*native, std::move(picture_box));
         return std::make_unique<TImage>(std::string(design.name), std::move(native));
     }
 
     std::unique_ptr<TControl> spin_button(const ControlDesign& design) const {
-        auto spin_button =
-            std::make_unique<TSpinButton>(std::string(design.name), native_for(design));
+        auto spin_button = std::make_unique<TSpinButton>(std::string(design.name), new_native());
         TSpinButton* raw = spin_button.get();
-        TControl::Native& native = raw->native();
-        auto window = std::make_unique<win32::SpinButton>(
-            form.window, bounds_of(design), next_id(), [raw] { raw->step(SpinHalf::Up); },
-            [raw] { raw->step(SpinHalf::Down); });
-        native.handle = window->handle();
-        native.control = std::move(window);
+        const std::wstring step_up_name = win32::to_wide(design.step_up_name);
+        const std::wstring step_down_name = win32::to_wide(design.step_down_name);
+        win32::SpinButton::CreateArgs args{.child = child_args(design, raw->native()),
+                                           .step_up_name = step_up_name,
+                                           .step_down_name = step_down_name};
+        args.up_clicked = [raw] { raw->step(SpinHalf::Up); };
+        args.down_clicked = [raw] { raw->step(SpinHalf::Down); };
+        auto steps = std::make_unique<win32::SpinButton>();
+        steps->create(std::move(args));
+        keep(raw->native(), std::move(steps));
         return spin_button;
     }
 
     // The form's tooltip, made when the first label needs it.
-    HWND tooltip() const {
+    const win32::Tooltip& tooltip() const {
         if (form.tooltip == nullptr) {
-            form.tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                           WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form.window,
-                                           nullptr, GetModuleHandleW(nullptr), nullptr);
+            auto tooltip = std::make_unique<win32::Tooltip>();
+            tooltip->create({.owner = form.window, .form_name = form.design.name});
+            form.tooltip = std::move(tooltip);
         }
-        return form.tooltip;
+        return *form.tooltip;
     }
 };
 

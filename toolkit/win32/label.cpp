@@ -6,36 +6,47 @@
 #include <windows.h>
 // Built on windows.h:
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <string>
 
+#include "toolkit/win32/accessible.h"
 #include "toolkit/win32/native.h"
 
 namespace toolkit::win32 {
 
-Label::Label(HWND label, Look look, HWND tooltip) : label_(label), look_(look), tooltip_(tooltip) {
+void Label::create(const CreateArgs& args) {
+    font_ = args.child.font;
+    look_ = args.look;
+    tooltip_ = args.tooltip;
+    // One that keeps its size tells the pointer when it is over it, for its tooltip.
+    create_window(args.child, "label", WC_STATICW, args.caption,
+                  SS_LEFTNOWORDWRAP | SS_NOPREFIX | (tooltip_ != nullptr ? SS_NOTIFY : 0));
+    // News to assistive technologies: a status bar, whose name is its text, and a polite live
+    // region.
+    if (args.live) describe(window_, {.role = ROLE_SYSTEM_STATUSBAR, .live = true});
     update_whole_text_tip();
 }
 
 void Label::set_caption(std::wstring_view caption) {
     const std::wstring text(caption);
-    SetWindowTextW(label_, text.c_str());
+    SetWindowTextW(window_, text.c_str());
     if (tooltip_ == nullptr) {
         fitted_ = true;
         fit_caption();
     }
     update_whole_text_tip();
     // Screen readers read the new text as the label's name.
-    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, label_, OBJID_CLIENT, CHILDID_SELF);
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void Label::fit_caption() const {
-    SetWindowPos(label_, nullptr, 0, 0, text_width(look_.font, window_text(label_)),
-                 text_height(look_.font), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window_, nullptr, 0, 0, text_width(font_, window_text(window_)),
+                 text_height(font_), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Label::rescaled(HFONT font, const Scale&) {
-    look_.font = font;
+    font_ = font;
     if (fitted_) fit_caption();
     update_whole_text_tip();
 }
@@ -51,26 +62,11 @@ std::optional<LRESULT> Label::notified(UINT message, WPARAM wparam, LPARAM) {
 
 void Label::update_whole_text_tip() const {
     if (tooltip_ == nullptr) return;
-    std::wstring text = window_text(label_);
+    std::wstring text = window_text(window_);
     RECT client{};
-    GetClientRect(label_, &client);
-    const bool clipped = text_width(look_.font, text) > client.right;
-
-    TTTOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = GetParent(label_);
-    tool.uId = reinterpret_cast<UINT_PTR>(label_);
-    TTTOOLINFOW found = tool;
-    const bool present =
-        SendMessageW(tooltip_, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&found)) != FALSE;
-    if (!clipped) {
-        if (present) SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-        return;
-    }
-    tool.lpszText = text.data();
-    SendMessageW(tooltip_, present ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0,
-                 reinterpret_cast<LPARAM>(&tool));
+    GetClientRect(window_, &client);
+    const bool clipped = text_width(font_, text) > client.right;
+    tooltip_->set_tip(window_, clipped ? std::move(text) : std::wstring());
 }
 
 }  // namespace toolkit::win32

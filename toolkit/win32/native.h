@@ -20,6 +20,7 @@
 #include "toolkit/layout.h"
 #include "toolkit/scaling.h"
 #include "toolkit/win32/child_control.h"
+#include "toolkit/win32/tooltip.h"
 #include "win32/text.h"
 
 namespace toolkit {
@@ -90,7 +91,15 @@ struct TControl::Native {
     }
 };
 
+// The form's own window, a window class of ours; it hands what its children tell it back to
+// their classes, and lays them out.
 struct TForm::Native {
+    struct CreateArgs {
+        std::string_view name{};  // the form's, for an error report
+        std::wstring_view caption{};
+        Bounds bounds{};  // outer, frame and caption bar included, on the screen
+    };
+
     HWND window = nullptr;
     int pixels_per_inch = 96;
     Scale scale;  // the layout's, on this screen
@@ -102,9 +111,9 @@ struct TForm::Native {
     std::vector<win32::GdiObject> fonts;        // the form's and its controls', at this density
     // What it was built from, to lay it out again when its density changes.
     WindowDesign design{};
-    std::vector<ControlDesign> designs;  // of `controls`, in the same order
-    std::vector<TControl*> controls;     // child window id = kFirstControlId + index
-    HWND tooltip = nullptr;              // shared by the form's clipped labels
+    std::vector<ControlDesign> designs;       // of `controls`, in the same order
+    std::vector<TControl*> controls;          // child window id = kFirstControlId + index
+    std::unique_ptr<win32::Tooltip> tooltip;  // made for the first label that keeps its size
     HWND focus = nullptr;       // the child that gets the focus when the window is activated
     bool ends_program = false;  // the main window: closing it ends the message loop
 
@@ -114,6 +123,10 @@ struct TForm::Native {
     Native(const Native&) = delete;
     Native& operator=(const Native&) = delete;
     ~Native();
+
+    // Makes the window, registering the form's window class first if need be. Throws
+    // CreationError where the system does neither.
+    void create(const CreateArgs& args);
 
     TControl* control_of(HWND child) const;
 };

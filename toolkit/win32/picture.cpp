@@ -3,8 +3,15 @@
 
 #include "toolkit/win32/picture.h"
 
-#include <cstdlib>
+#include <windows.h>
+// Built on windows.h:
+#include <commctrl.h>
+#include <oleacc.h>
+
 #include <cstring>
+#include <string>
+
+#include "toolkit/win32/accessible.h"
 
 namespace toolkit::win32 {
 
@@ -38,6 +45,18 @@ void draw(HDC context, const Picture& picture, int left, int top) {
                       static_cast<DWORD>(picture.height()), 0, 0, 0,
                       static_cast<UINT>(picture.height()), picture.pixels.data(),
                       reinterpret_cast<const BITMAPINFO*>(&picture.header), DIB_RGB_COLORS);
+}
+
+void PictureBox::create(const CreateArgs& args) {
+    picture_ = read_bmp(args.picture);
+    background_ = args.background;
+    // Painted by its class: the picture at its own size from the top-left corner, clipped.
+    create_window(args.child, "picture", WC_STATICW, {}, SS_OWNERDRAW);
+    if (args.accessible_name.empty())
+        describe(window_, {.role = ROLE_SYSTEM_GRAPHIC, .extra_state = STATE_SYSTEM_INVISIBLE});
+    else
+        describe(window_,
+                 {.name = std::wstring(args.accessible_name), .role = ROLE_SYSTEM_GRAPHIC});
 }
 
 std::optional<LRESULT> PictureBox::notified(UINT message, WPARAM, LPARAM lparam) {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/win32/child_control.h"
@@ -36,9 +36,17 @@ void draw(HDC context, const Picture& picture, int left, int top);
 // size from the top-left corner, clipped, on the form's background.
 class PictureBox : public ChildControl {
 public:
-    // `background`: the form's brush.
-    PictureBox(std::optional<Picture> picture, HBRUSH background)
-        : picture_(std::move(picture)), background_(background) {}
+    struct CreateArgs {
+        ChildArgs child{};
+        std::span<const std::uint8_t> picture{};  // a BMP file
+        HBRUSH background = nullptr;              // the form's
+        // What assistive technologies call it, for what it shows; none: a decoration, which
+        // they pass over.
+        std::wstring_view accessible_name{};
+    };
+
+    // Makes the picture box. Throws CreationError where the system made none.
+    void create(const CreateArgs& args);
 
     const std::optional<Picture>& picture() const { return picture_; }
 
@@ -46,7 +54,7 @@ public:
 
 private:
     std::optional<Picture> picture_;  // none: the file was no picture
-    HBRUSH background_;
+    HBRUSH background_ = nullptr;
 };
 
 }  // namespace toolkit::win32

@@ -12,6 +12,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/spin_press.h"
 #include "toolkit/win32/accessible.h"
+#include "toolkit/win32/creation.h"
 #include "toolkit/win32/native.h"
 
 namespace toolkit::win32 {
@@ -20,17 +21,7 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"TarvescoSpinButton";
 
-void register_class(WNDPROC procedure) {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (GetClassInfoExW(instance, kClassName, &window_class)) return;
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = instance;
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.lpszClassName = kClassName;
-    RegisterClassExW(&window_class);
-}
+ATOM spin_button_class = 0;  // registered by the first spin button made
 
 POINT point_of(LPARAM lparam) {
     return {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
@@ -56,15 +47,23 @@ void paint_half(HDC context, Bounds half, SpinHalf direction, bool sunken) {
 
 }  // namespace
 
-SpinButton::SpinButton(HWND parent, RECT bounds, int id, std::function<void()> up_clicked,
-                       std::function<void()> down_clicked)
-    : up_clicked_(std::move(up_clicked)), down_clicked_(std::move(down_clicked)) {
-    register_class(window_procedure);
+void SpinButton::create(CreateArgs args) {
+    step_up_name_ = args.step_up_name;
+    step_down_name_ = args.step_down_name;
+    up_clicked_ = std::move(args.up_clicked);
+    down_clicked_ = std::move(args.down_clicked);
+    if (spin_button_class == 0) {
+        WNDCLASSEXW window_class{};
+        window_class.cbSize = sizeof window_class;
+        window_class.lpfnWndProc = window_procedure;
+        window_class.hInstance = GetModuleHandleW(nullptr);
+        window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        window_class.lpszClassName = kClassName;
+        spin_button_class =
+            register_window_class(window_class, described("spin button", args.child.name));
+    }
     // No WS_TABSTOP: the Tab key passes it by.
-    window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, bounds.left, bounds.top,
-                              bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                              GetModuleHandleW(nullptr), this);
+    create_window(args.child, "spin button", kClassName, {}, 0, 0, this);
 }
 
 SpinButton::~SpinButton() {
@@ -81,7 +80,7 @@ LRESULT CALLBACK SpinButton::window_procedure(HWND window, UINT message, WPARAM 
     }
     auto* self = reinterpret_cast<SpinButton*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
-    return self->handle(message, wparam, lparam);
+    return self->handle_message(message, wparam, lparam);
 }
 
 SIZE SpinButton::size() const {
@@ -100,7 +99,7 @@ std::optional<SpinHalf> SpinButton::half_at(POINT point) const {
     return spin_half_at(client.cx, client.cy, point.x, point.y);
 }
 
-LRESULT SpinButton::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT SpinButton::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_PAINT:
             paint();
@@ -144,15 +143,15 @@ LRESULT SpinButton::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_GETOBJECT: {
             AccessibleDescription description{.role = ROLE_SYSTEM_SPINBUTTON};
             if (!accessible_name_.empty()) description.name = accessible_name_;
-            description.parts.push_back({.name = to_wide(kStepUpActionName),
+            description.parts.push_back({.name = step_up_name_,
                                          .role = ROLE_SYSTEM_PUSHBUTTON,
-                                         .action = to_wide(kStepUpActionName),
+                                         .action = step_up_name_,
                                          .message = kStepMessage,
                                          .wparam = 0,
                                          .bounds = rect_of(SpinHalf::Up)});
-            description.parts.push_back({.name = to_wide(kStepDownActionName),
+            description.parts.push_back({.name = step_down_name_,
                                          .role = ROLE_SYSTEM_PUSHBUTTON,
-                                         .action = to_wide(kStepDownActionName),
+                                         .action = step_down_name_,
                                          .message = kStepMessage,
                                          .wparam = 1,
                                          .bounds = rect_of(SpinHalf::Down)});

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "toolkit/controls.h"
@@ -26,19 +27,29 @@ public:
     // Posted by the accessible actions: wparam 0 steps up, 1 steps down.
     static constexpr UINT kStepMessage = WM_USER + 1;
 
-    // Creates the window as a child of `parent`.
-    SpinButton(HWND parent, RECT bounds, int id, std::function<void()> up_clicked,
-               std::function<void()> down_clicked);
+    struct CreateArgs {
+        ChildArgs child{};
+        // What assistive technologies call the step up and the step down.
+        std::wstring_view step_up_name{};
+        std::wstring_view step_down_name{};
+        std::function<void()> up_clicked{};
+        std::function<void()> down_clicked{};
+    };
+
+    SpinButton() = default;
     ~SpinButton() override;
 
-    HWND handle() const { return window_; }
+    // Makes the spin button, registering its window class first if need be. Throws
+    // CreationError where the system does neither.
+    void create(CreateArgs args);
+
     // What assistive technologies call the spin button itself.
     void set_accessible_name(std::wstring name) { accessible_name_ = std::move(name); }
 
 private:
     static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam,
                                              LPARAM lparam);
-    LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
     SIZE size() const;  // of the client area
     RECT rect_of(SpinHalf half) const;
     std::optional<SpinHalf> half_at(POINT point) const;  // none: outside the window
@@ -51,7 +62,8 @@ private:
     void repaint() override;
     void step(SpinHalf half) override;
 
-    HWND window_ = nullptr;
+    std::wstring step_up_name_;
+    std::wstring step_down_name_;
     std::function<void()> up_clicked_;
     std::function<void()> down_clicked_;
     SpinPress press_{*this};
