@@ -72,6 +72,7 @@ struct WindowLook {
     bool maximize_button = false;
     bool help_button = false;
     Rgb background = 0;
+    bool enabled = false;  // takes input
     // Whether the system draws the frame and caption bar around the client area itself (no
     // window manager does it).
     bool caption_bar = false;
@@ -111,6 +112,9 @@ struct Report {
     std::string text;
     bool error_icon = false;
     bool only_ok = false;
+    bool modal = false;  // the other windows take no input meanwhile
+    // Whether it shows its text as plain text, where the system can say; none: it cannot.
+    std::optional<bool> plain_text;
 };
 
 // The file dialog as it came up, looked at before it was confirmed or cancelled.
@@ -148,6 +152,15 @@ public:
 
     void click(const TControl& control);
     void click_at(const TControl& control, int x, int y);
+    // The mouse's left button (or its right one) pressed, the pointer moved and the button
+    // released, at points of the control.
+    void mouse_down(const TControl& control, int x, int y, bool left = true);
+    void mouse_move(const TControl& control, int x, int y);
+    void mouse_up(const TControl& control, int x, int y, bool left = true);
+    // Handles the system's events as the program's loop does, for `milliseconds`, or until
+    // `done` holds (whether it came to hold).
+    void wait(int milliseconds);
+    bool wait_until(const std::function<bool()>& done, int milliseconds = 5000);
     // Does `action` and answers the error report that comes up meanwhile, if one does.
     Report report_from(const std::function<void()>& action);
     Report click_for_report(const TControl& button) {
@@ -177,8 +190,9 @@ public:
     void place_caret(const TControl& field, int position);
 
     std::string text(const TControl& control);
-    // The width of `text` in the control's font.
+    // The width of `text` in the control's font, and the height of a line of it.
     int text_width(const TControl& control, std::string_view text);
+    int text_height(const TControl& control);
     // The tooltip the control shows; none: it has none.
     std::optional<std::string> tooltip(const TControl& control);
     // How the control named `name` (or the unnamed label of that text) looks, found among the
@@ -196,7 +210,7 @@ public:
     // events of the last action have been handled.
     std::vector<std::string> announced();
 
-    // Records the texts a label shows each time it paints itself, from now on.
+    // Records the text a label shows each time it paints itself, from now on.
     void record_paints(const TControl& label);
     const std::vector<std::string>& painted() const;
 

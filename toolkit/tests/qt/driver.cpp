@@ -76,7 +76,7 @@ Role role_of(QAccessible::Role role) {
     }
 }
 
-// The texts a label shows each time it is painted.
+// The text a label shows each time it is painted.
 class PaintRecorder : public QObject {
 public:
     explicit PaintRecorder(QLabel& label) : label_(label) { label.installEventFilter(this); }
@@ -85,8 +85,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &label_ && event->type() == QEvent::Paint) {
-            const std::string text = from_q(label_.text());
-            if (painted.empty() || painted.back() != text) painted.push_back(text);
+            painted.push_back(from_q(label_.text()));
         }
         return false;
     }
@@ -180,6 +179,26 @@ void Driver::click_at(const TControl& control, int x, int y) {
     QTest::mouseClick(&widget_of(control), Qt::LeftButton, {}, QPoint(x, y));
 }
 
+void Driver::mouse_down(const TControl& control, int x, int y, bool left) {
+    QTest::mousePress(&widget_of(control), left ? Qt::LeftButton : Qt::RightButton, {},
+                      QPoint(x, y));
+}
+
+void Driver::mouse_move(const TControl& control, int x, int y) {
+    QTest::mouseMove(&widget_of(control), QPoint(x, y));
+}
+
+void Driver::mouse_up(const TControl& control, int x, int y, bool left) {
+    QTest::mouseRelease(&widget_of(control), left ? Qt::LeftButton : Qt::RightButton, {},
+                        QPoint(x, y));
+}
+
+void Driver::wait(int milliseconds) { QTest::qWait(milliseconds); }
+
+bool Driver::wait_until(const std::function<bool()>& done, int milliseconds) {
+    return QTest::qWaitFor(done, milliseconds);
+}
+
 Report Driver::report_from(const std::function<void()>& action) {
     Report report;
     const ModalHandler handler([&report](QWidget& modal) {
@@ -190,7 +209,9 @@ Report Driver::report_from(const std::function<void()>& action) {
             .caption = from_q(box->windowTitle()),
             .text = from_q(box->text()),
             .error_icon = box->icon() == QMessageBox::Critical,
-            .only_ok = box->standardButtons() == QMessageBox::Ok && box->buttons().size() == 1};
+            .only_ok = box->standardButtons() == QMessageBox::Ok && box->buttons().size() == 1,
+            .modal = box->windowModality() == Qt::ApplicationModal,
+            .plain_text = box->textFormat() == Qt::PlainText};
         box->accept();
     });
     action();
@@ -314,6 +335,10 @@ int Driver::text_width(const TControl& control, std::string_view text) {
         std::ceil(QFontMetricsF(widget_of(control).font()).horizontalAdvance(to_q(text))));
 }
 
+int Driver::text_height(const TControl& control) {
+    return qt::text_height(widget_of(control).font());
+}
+
 std::optional<std::string> Driver::tooltip(const TControl& control) {
     const QString tip = widget_of(control).toolTip();
     if (tip.isEmpty()) return std::nullopt;
@@ -346,6 +371,7 @@ WindowLook Driver::window_look() {
             .maximize_button = flags.testFlag(Qt::WindowMaximizeButtonHint),
             .help_button = flags.testFlag(Qt::WindowContextHelpButtonHint),
             .background = rgb_of(window.palette().color(QPalette::Window)),
+            .enabled = window.isEnabled(),
             .caption_bar = false};
 }
 

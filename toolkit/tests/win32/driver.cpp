@@ -170,6 +170,31 @@ void CALLBACK on_event(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LON
     listener->heard.push_back(to_utf8(event == EVENT_OBJECT_VALUECHANGE ? read.value : read.name));
 }
 
+// Records the text a control shows each time it paints itself, in UTF-8.
+class EveryPaint {
+public:
+    explicit EveryPaint(HWND control) : control_(control) {
+        SetWindowSubclass(control_, record, kId, reinterpret_cast<DWORD_PTR>(this));
+    }
+    EveryPaint(const EveryPaint&) = delete;
+    EveryPaint& operator=(const EveryPaint&) = delete;
+    ~EveryPaint() { RemoveWindowSubclass(control_, record, kId); }
+
+    std::vector<std::string> painted;
+
+private:
+    static constexpr UINT_PTR kId = 0x9C;
+    static LRESULT CALLBACK record(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                   UINT_PTR, DWORD_PTR self) {
+        if (message == WM_PAINT)
+            reinterpret_cast<EveryPaint*>(self)->painted.push_back(
+                to_utf8(win32::window_text(window)));
+        return DefSubclassProc(window, message, wparam, lparam);
+    }
+
+    HWND control_;
+};
+
 }  // namespace
 
 Rgb system_colour(Colour::Source source) {
@@ -188,7 +213,7 @@ struct Driver::Native {
     Listener listening;
     HWINEVENTHOOK values = nullptr;
     HWINEVENTHOOK live = nullptr;
-    std::unique_ptr<PaintRecorder> recorder;
+    std::unique_ptr<EveryPaint> recorder;
     std::vector<std::string> no_paints;
 };
 
@@ -248,15 +273,43 @@ void Driver::click_at(const TControl& control, int x, int y) {
     handle_messages();
 }
 
+void Driver::mouse_down(const TControl& control, int x, int y, bool left) {
+    if (left)
+        testing::mouse_down(handle_of(control), x, y);
+    else
+        SendMessageW(handle_of(control), WM_RBUTTONDOWN, MK_RBUTTON, client_point(x, y));
+}
+
+void Driver::mouse_move(const TControl& control, int x, int y) {
+    testing::mouse_move(handle_of(control), x, y);
+}
+
+void Driver::mouse_up(const TControl& control, int x, int y, bool left) {
+    if (left)
+        testing::mouse_up(handle_of(control), x, y);
+    else
+        SendMessageW(handle_of(control), WM_RBUTTONUP, 0, client_point(x, y));
+}
+
+void Driver::wait(int milliseconds) { handle_messages_for(static_cast<DWORD>(milliseconds)); }
+
+bool Driver::wait_until(const std::function<bool()>& done, int milliseconds) {
+    return handle_messages_until(done, static_cast<DWORD>(milliseconds));
+}
+
 Report Driver::report_from(const std::function<void()>& action) {
     Report report;
-    const ModalHandler handler([&report](HWND box) {
+    const HWND owner = form_.native().window;
+    const ModalHandler handler([&report, owner](HWND box) {
         report = {
             .shown = true,
             .caption = to_utf8(text_of(box)),
             .text = to_utf8(text_of(GetDlgItem(box, 0xFFFF))),
             .error_icon = shows_icon(box, IDI_HAND),
-            .only_ok = GetDlgItem(box, IDOK) != nullptr && GetDlgItem(box, IDCANCEL) == nullptr,
+            .only_ok = GetDlgItem(box, IDOK) != nullptr && GetDlgItem(box, IDCANCEL) == nullptr &&
+                       GetDlgItem(box, IDYES) == nullptr,
+            .modal = GetWindow(box, GW_OWNER) == owner && !IsWindowEnabled(owner),
+            .plain_text = std::nullopt,  // the system's message box has no other kind of text
         };
         SendMessageW(box, WM_COMMAND, IDOK, 0);
     });
@@ -378,6 +431,10 @@ int Driver::text_width(const TControl& control, std::string_view text) {
     return win32::text_width(control.native().font, to_wide(text));
 }
 
+int Driver::text_height(const TControl& control) {
+    return win32::text_height(control.native().font);
+}
+
 std::optional<std::string> Driver::tooltip(const TControl& control) {
     const HWND tooltip = form_.native().tooltip;
     if (tooltip == nullptr) return std::nullopt;
@@ -439,6 +496,7 @@ WindowLook Driver::window_look() {
             .maximize_button = (style & WS_MAXIMIZEBOX) != 0,
             .help_button = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_CONTEXTHELP) != 0,
             .background = rgb_of(form_.native().colour),
+            .enabled = IsWindowEnabled(window) != FALSE,
             .caption_bar = true};
 }
 
@@ -494,7 +552,7 @@ std::vector<std::string> Driver::announced() {
 
 void Driver::record_paints(const TControl& label) {
     native_->recorder.reset();
-    native_->recorder = std::make_unique<PaintRecorder>(handle_of(label));
+    native_->recorder = std::make_unique<EveryPaint>(handle_of(label));
 }
 
 const std::vector<std::string>& Driver::painted() const {

@@ -3,7 +3,7 @@
 
 // What only the Qt backend has of the main window: how Qt draws its text and focus, the
 // accessibility tree that AT-SPI hands screen readers, centring under an X window manager, and
-// a socket among the files. The program's main: a QApplication on the test environment.
+// a socket among the files.
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -29,7 +29,6 @@
 
 #include "toolkit/qt/native.h"
 #include "toolkit/tests/driver.h"
-#include "toolkit/tests/environment.h"
 #include "ui/Unit1.h"
 #include "ui/tests/designed_layout.h"
 #include "ui/tests/temporary_file.h"
@@ -240,10 +239,3 @@ TEST(Run, SocketCannotBeOpened) {
 
 }  // namespace
 }  // namespace ui::testing
-
-int main(int argc, char** argv) {
-    toolkit::testing::use_test_environment();
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
