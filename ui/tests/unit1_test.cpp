@@ -1,868 +1,631 @@
 // SPDX-FileCopyrightText: 2026 The Tarvesco developers
 // SPDX-License-Identifier: MIT
 
+// The main window as a person and a screen reader meet it, written once against the test
+// driver and run on each backend through its own system's events. What only one backend has
+// is tested beside its driver (qt/, win32/).
+
 #include "ui/Unit1.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
-#include <QAccessible>
-#include <QClipboard>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileDialog>
-#include <QFontInfo>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPainter>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QScreen>
-#include <QTemporaryDir>
-#include <QWindow>
-#include <QtTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <ostream>
 #include <random>
+#include <regex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "speedtest/tests/test_support.h"
-#include "toolkit/application.h"
-#include "toolkit/qt/native.h"
 #include "toolkit/scaling.h"
-#include "toolkit/tests/announcements.h"
-#include "toolkit/tests/environment.h"
-#include "toolkit/tests/modal.h"
+#include "toolkit/tests/driver.h"
 #include "ui/tests/designed_layout.h"
+#include "ui/tests/temporary_file.h"
 #include "ui/tests/window_cases.h"
+#include "ui/tests/window_checks.h"
+
+namespace ui::testing {
+
+using toolkit::testing::Driver;
+using toolkit::testing::Key;
+using toolkit::testing::rgb;
+using toolkit::testing::Role;
+using toolkit::testing::system_colour;
+
+void expect_controls_as_designed(TForm1& form, Driver& driver) {
+    const auto density = density_of(form.pixels_per_inch());
+    if (!density) GTEST_SKIP() << "no expectations for " << form.pixels_per_inch() << " dpi";
+    for (const DesignedControl& expected : kDesigned) {
+        SCOPED_TRACE(expected.name);
+        const std::optional<toolkit::testing::Look> found =
+            driver.find(expected.name, expected.kind);
+        ASSERT_TRUE(found);
+        const toolkit::testing::Look& look = *found;
+        EXPECT_EQ(look.bounds,
+                  toolkit::scale_bounds(expected.bounds, density->numerator, density->denominator));
+        EXPECT_EQ(look.text, expected.text);
+        EXPECT_EQ(look.underline, expected.underline);
+        // A spin button may draw no text, and then has no font of its own.
+        if (look.family || expected.kind != Kind::SpinButton) {
+            ASSERT_TRUE(look.family);
+            EXPECT_EQ(*look.family, expected.family ? expected.family : "Arial");
+            EXPECT_EQ(look.pixel_height, expected.family ? density->scaled(expected.font_height)
+                                                         : density->font_height);
+            // The face actually drawn: a missing face falls back to another family or width
+            // without a word.
+            if (const char* face = drawn_face(expected.family ? expected.family : "Arial")) {
+                EXPECT_EQ(look.drawn_family, face);
+                EXPECT_EQ(look.drawn_style, "Regular");
+            }
+        }
+        if (expected.text_colour) {
+            EXPECT_EQ(look.text_colour, rgb(*expected.text_colour));
+        }
+        if (expected.kind == Kind::Label) {
+            // Opaque, on one line from the top-left corner, an ampersand shown as itself.
+            ASSERT_TRUE(look.background);
+            EXPECT_EQ(*look.background, std::string(expected.name) == "estado"
+                                            ? system_colour(toolkit::Colour::Source::InfoText)
+                                            : rgb(colours::blue));
+            EXPECT_TRUE(look.one_line_from_the_top_left);
+            EXPECT_TRUE(look.shows_ampersands);
+        }
+    }
+    EXPECT_EQ(driver.look(*form.segundos).text_colour,
+              system_colour(toolkit::Colour::Source::WindowText));
+}
+
+void expect_window_as_designed(TForm1& form, Driver& driver) {
+    const auto density = density_of(form.pixels_per_inch());
+    if (!density) GTEST_SKIP() << "no expectations for " << form.pixels_per_inch() << " dpi";
+    const toolkit::testing::WindowLook window = driver.window_look();
+    EXPECT_EQ(window.title, "Tarvesco");
+    EXPECT_EQ(form.caption(), "Tarvesco");
+    EXPECT_EQ(window.client_width, density->scaled(554));
+    EXPECT_EQ(window.client_height, density->scaled(348));
+    EXPECT_EQ(form.client_width(), window.client_width);
+    EXPECT_EQ(form.client_height(), window.client_height);
+    EXPECT_FALSE(window.resizable);
+    EXPECT_TRUE(window.close_button);
+    EXPECT_FALSE(window.minimize_button);
+    EXPECT_FALSE(window.maximize_button);
+    EXPECT_FALSE(window.help_button);
+    EXPECT_EQ(window.background, rgb(colours::blue));
+}
 
 namespace {
 
-using ui::testing::density_of;
-using ui::testing::DesignedControl;
-using ui::testing::drawn_face;
-using ui::testing::kDesigned;
+// A file far too large to read in a second from the cache, yet sized at once: sparse.
+#ifdef _WIN32
+constexpr std::int64_t kFarTooLargeToReadInASecond = std::int64_t{16} * 1024 * 1024 * 1024;
+#else
+constexpr std::int64_t kFarTooLargeToReadInASecond = std::int64_t{64} * 1024 * 1024 * 1024;
+#endif
 
-const QColor kBlue(0, 0, 255);
-
-QColor qt_colour(toolkit::Colour colour) { return {colour.red, colour.green, colour.blue}; }
-
-// The widget class that shows each kind of control.
-const char* widget_class(toolkit::ControlKind kind) {
-    switch (kind) {
-        case toolkit::ControlKind::Label:
-        case toolkit::ControlKind::Image:
-            return "QLabel";
-        case toolkit::ControlKind::Edit:
-            return "QLineEdit";
-        case toolkit::ControlKind::Button:
-            return "QPushButton";
-        case toolkit::ControlKind::SpinButton:
-            return "toolkit::qt::SpinButton";
-        case toolkit::ControlKind::OpenDialog:
-            break;
+// The characters of a UTF-8 text, each in UTF-8.
+std::vector<std::string> characters_of(std::string_view text) {
+    std::vector<std::string> characters;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t length = 1;
+        while (at + length < text.size() &&
+               (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80)
+            ++length;
+        characters.emplace_back(text.substr(at, length));
+        at += length;
     }
-    return "";
+    return characters;
 }
 
-QWidget& window_of(const ui::TForm1& form) { return *form.native().window; }
+// Clicks Empezar and reads the error report that comes up, if one does.
+toolkit::testing::Report run_test(TForm1& form, Driver& driver) {
+    return driver.click_for_report(*form.Button1);
+}
 
-QWidget* find_control(const ui::TForm1& form, const DesignedControl& expected) {
-    for (QWidget* child : window_of(form).findChildren<QWidget*>()) {
-        if (!child->inherits(widget_class(expected.kind))) continue;
-        if (child->objectName() == expected.name) return child;
-        auto* label = qobject_cast<QLabel*>(child);
-        if (child->objectName().isEmpty() && label && label->text() == expected.name) return child;
+// What the field must always show: limite, within its bounds, in plain decimal form.
+bool shows_limite(const TForm1& form, Driver& driver) {
+    return form.limite >= kShortestLimit && form.limite <= kLongestLimit &&
+           driver.text(*form.segundos) == std::to_string(form.limite);
+}
+
+// ---- The layout, and where it depends on the screen's density
+
+TEST(Layout, EveryControlAsDesigned) {
+    TForm1 form;
+    Driver driver(form);
+    expect_controls_as_designed(form, driver);
+}
+
+TEST(Layout, Window) {
+    TForm1 form;
+    Driver driver(form);
+    expect_window_as_designed(form, driver);
+}
+
+// Centred by the outer size, halves truncated, and not clamped to the screen.
+TEST(Layout, Centring) {
+    TForm1 form;
+    Driver driver(form);
+    const toolkit::testing::Screen screen = driver.screen();
+    EXPECT_EQ(form.left(), screen.width / 2 - form.width() / 2);
+    EXPECT_EQ(form.top(), screen.height / 2 - form.height() / 2);
+    if (form.width() > screen.width) {
+        EXPECT_LT(form.left(), 0);
     }
-    return nullptr;
+    // The outer size is the client area with the frame and caption bar, where the system draws
+    // them.
+    if (driver.window_look().caption_bar) {
+        EXPECT_GT(form.height(), form.client_height());
+    }
+
+    driver.show();
+    const toolkit::Bounds shown = driver.outer_bounds();
+    EXPECT_EQ(shown.width, form.width());
+    EXPECT_EQ(shown.height, form.height());
+    // Some systems pull a window that sticks out back a little.
+    if (form.left() >= 0) {
+        EXPECT_EQ(shown.left, form.left());
+        EXPECT_EQ(shown.top, form.top());
+    }
 }
 
-QString text_of(QWidget& widget) {
-    if (auto* label = qobject_cast<QLabel*>(&widget)) return label->text();
-    if (auto* edit = qobject_cast<QLineEdit*>(&widget)) return edit->text();
-    if (auto* button = qobject_cast<QPushButton*>(&widget)) return button->text();
-    return {};
+// The focused button shows a dotted rectangle inside its face, at every density; without the
+// focus there is none.
+TEST(Layout, FocusedButtonLooksDifferent) {
+    TForm1 form;
+    Driver driver(form);
+    driver.show(true);
+    for (const toolkit::TButton* button : {form.Button1, form.Button2, form.Button3}) {
+        SCOPED_TRACE(button->name());
+        driver.focus(*form.Edit1);
+        const std::vector<toolkit::testing::Rgb> unfocused = driver.pixels(*button);
+        driver.focus(*button);
+        ASSERT_TRUE(driver.has_focus(*button));
+        const std::vector<toolkit::testing::Rgb> focused = driver.pixels(*button);
+        ASSERT_EQ(focused.size(), unfocused.size());
+        int different = 0;
+        for (std::size_t i = 0; i < focused.size(); ++i)
+            if (focused[i] != unfocused[i]) ++different;
+        // At least half the outline of a rectangle somewhat inside the button.
+        EXPECT_GE(different, (button->width() + button->height()) / 2);
+    }
 }
 
-QLabel& estado_of(const ui::TForm1& form) {
-    return static_cast<QLabel&>(*form.estado->native().widget);
+// ---- Keyboard and screen readers
+
+TEST(Keyboard, TabOrderSkipsTheSpinButton) {
+    TForm1 form;
+    Driver driver(form);
+    driver.show(true);
+    EXPECT_TRUE(driver.has_focus(*form.Edit1));
+    const std::vector<const toolkit::TControl*> chain = {form.Button1, form.Button2, form.segundos,
+                                                         form.Button3, form.Edit1};
+    for (const toolkit::TControl* next : chain) {
+        driver.press(Key::Tab);
+        EXPECT_TRUE(driver.has_focus(*next)) << next->name();
+    }
+    EXPECT_FALSE(driver.takes_focus(*form.SpinButton1));
+    driver.click_at(*form.SpinButton1, 12, 10);
+    EXPECT_TRUE(driver.has_focus(*form.Edit1));
 }
 
-// The texts the status line shows each time it is painted.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QLabel& label) : label_(label) { label.installEventFilter(this); }
-    std::vector<QString> painted;
+// Enter (either key) and Space on a focused button click it; Escape does nothing.
+struct ClickKey {
+    const char* name;
+    Key key;
+};
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &label_ && event->type() == QEvent::Paint) {
-            if (painted.empty() || painted.back() != label_.text())
-                painted.push_back(label_.text());
+void PrintTo(const ClickKey& key, std::ostream* out) { *out << key.name; }
+
+class KeyboardClicks : public ::testing::TestWithParam<ClickKey> {};
+
+TEST_P(KeyboardClicks, TheFocusedButton) {
+    const Key key = GetParam().key;
+    speedtest::testing::ScriptedPlatform files;
+    files.file_exists = false;
+    TForm1 form;
+    form.platform = &files;
+    Driver driver(form);
+    driver.show(true);
+    const auto press = [&](const toolkit::TControl& button) {
+        driver.focus(button);
+        driver.press(button, key);
+    };
+
+    press(*form.Button1);
+    EXPECT_EQ(form.estado->caption(), "Fichero no existente");
+
+    const toolkit::testing::FileDialog dialog =
+        driver.file_dialog_from([&] { press(*form.Button3); }, std::nullopt);
+    EXPECT_TRUE(dialog.shown);
+    EXPECT_EQ(dialog.title, "Elige un fichero");
+
+    for (const toolkit::TControl* focused :
+         std::vector<const toolkit::TControl*>{form.Edit1, form.Button1}) {
+        driver.focus(*focused);
+        driver.press(*focused, Key::Escape);
+        EXPECT_TRUE(driver.shown());
+    }
+    press(*form.Button2);
+    EXPECT_FALSE(driver.shown(true));
+}
+
+std::string name_of(const ::testing::TestParamInfo<ClickKey>& key) { return key.param.name; }
+
+const ClickKey kClickKeys[] = {
+    {"Enter", Key::Enter},
+    {"KeypadEnter", Key::KeypadEnter},
+    {"Space", Key::Space},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyboardClicks, ::testing::ValuesIn(kClickKeys), name_of);
+
+// What a screen reader reads: the window by its caption, the fields named after their captions
+// with their texts as values, the buttons by their captions, the picture passed over as a
+// decoration, the status line as a status bar whose name is its text, and the spin button named
+// after the field it steps, with its two steps as its actions.
+TEST(ScreenReader, EveryControlIsRead) {
+    TForm1 form;
+    Driver driver(form);
+    driver.show();
+    EXPECT_EQ(driver.accessible().name, "Tarvesco");
+
+    const toolkit::testing::Accessible path = driver.accessible(*form.Edit1);
+    EXPECT_EQ(path.name, "Fichero");
+    EXPECT_EQ(path.role, Role::Text);
+    EXPECT_EQ(path.value, "Introduce aquí el fichero");
+    const toolkit::testing::Accessible seconds = driver.accessible(*form.segundos);
+    EXPECT_EQ(seconds.name, "Límite en segundos");
+    EXPECT_EQ(seconds.role, Role::Text);
+    EXPECT_EQ(seconds.value, "999");
+
+    for (const toolkit::TButton* button : {form.Button1, form.Button2, form.Button3}) {
+        const toolkit::testing::Accessible read = driver.accessible(*button);
+        EXPECT_EQ(read.name, button->caption());
+        EXPECT_FALSE(read.passed_over) << button->name();
+    }
+    const toolkit::testing::Accessible picture = driver.accessible(*form.Image1);
+    EXPECT_EQ(picture.role, Role::Graphic);
+    EXPECT_TRUE(picture.passed_over);
+    EXPECT_EQ(picture.name, "");
+
+    const toolkit::testing::Accessible status = driver.accessible(*form.estado);
+    EXPECT_EQ(status.role, Role::StatusBar);
+    EXPECT_EQ(status.name, "Esperando la introducción del fichero");
+    form.estado->set_caption("Fichero no existente");
+    EXPECT_EQ(driver.accessible(*form.estado).name, "Fichero no existente");
+
+    const toolkit::testing::Accessible spin = driver.accessible(*form.SpinButton1);
+    EXPECT_EQ(spin.role, Role::SpinButton);
+    EXPECT_EQ(spin.name, "Límite en segundos");  // what it steps
+    // Clients get the names themselves, untranslated, and say them as they are.
+    EXPECT_EQ(spin.actions, (std::vector<std::string>{"Aumentar", "Disminuir"}));
+    EXPECT_EQ(spin.spoken_actions, (std::vector<std::string>{"Aumentar", "Disminuir"}));
+}
+
+// The spin button's two actions step the limit as clicks on its halves do, wrapping round, and
+// each step's value is said.
+TEST(ScreenReader, SpinButtonStepsThroughItsActions) {
+    TForm1 form;
+    Driver driver(form);
+    driver.show();
+    const std::vector<std::string> actions = driver.accessible(*form.SpinButton1).actions;
+    ASSERT_EQ(actions.size(), 2u);
+    driver.announced();
+    ASSERT_TRUE(driver.act(*form.SpinButton1, actions[0]));
+    EXPECT_EQ(form.limite, 1);
+    EXPECT_EQ(driver.text(*form.segundos), "1");
+    EXPECT_EQ(driver.announced(), std::vector<std::string>{"1"});
+    ASSERT_TRUE(driver.act(*form.SpinButton1, actions[1]));
+    EXPECT_EQ(driver.announced(), std::vector<std::string>{"999"});
+    ASSERT_TRUE(driver.act(*form.SpinButton1, actions[1]));
+    EXPECT_EQ(form.limite, 998);
+    EXPECT_EQ(driver.text(*form.segundos), "998");
+    EXPECT_EQ(driver.announced(), std::vector<std::string>{"998"});
+}
+
+// The designed rectangle still clips a long result, but its whole text is the tooltip and the
+// accessible name; a text that fits needs no tooltip.
+TEST(ScreenReader, ClippedStatusTextIsAvailableWhole) {
+    TForm1 form;
+    Driver driver(form);
+    const std::string result = "16957446 KBytes / 12.01 segundos=1411826 KB/s";
+    form.estado->set_caption(result);
+    EXPECT_GT(driver.text_width(*form.estado, result), form.estado->width());
+    EXPECT_EQ(driver.tooltip(*form.estado), result);
+    EXPECT_EQ(driver.accessible(*form.estado).name, result);
+    form.estado->set_caption("Fichero no existente");
+    EXPECT_EQ(driver.tooltip(*form.estado), std::nullopt);
+}
+
+// ---- A read-speed test from the window
+
+TEST(Run, ShowsTheReadingTextAtOnceThenTheResult) {
+    // Sparse, so that it reads quickly from the cache, yet takes well over a millisecond.
+    const std::int64_t records = 96 * 1024 * 1024 / 6144;
+    const TemporaryFile file("fichero de prueba", records * 6144 + 5000);
+    ASSERT_TRUE(file.made());
+    TForm1 form;
+    Driver driver(form);
+    driver.show(true);
+    form.Edit1->set_text(file.path());
+    driver.record_paints(*form.estado);
+
+    const toolkit::testing::Report report = run_test(form, driver);
+    ASSERT_FALSE(report.shown) << report.text;
+    ASSERT_FALSE(driver.painted().empty());
+    EXPECT_EQ(driver.painted().front(), "Leyendo del fichero 100663296 bytes.");
+    const std::string result = driver.text(*form.estado);
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(
+        result, parts, std::regex("^98304 KBytes / (\\d+\\.\\d\\d) segundos=(\\d+) KB/s$")))
+        << result;
+    // The rate fits the elapsed seconds shown, to their rounding.
+    const double seconds = std::stod(parts[1]);
+    const double rate = std::stod(parts[2]);
+    EXPECT_LE(rate, 98304 / std::max(seconds - 0.005, 0.0001) + 1) << result;
+    EXPECT_GE(rate, 98304 / (seconds + 0.005) - 1) << result;
+}
+
+TEST(Run, MissingFileIsToldOnTheStatusLine) {
+    TForm1 form;
+    Driver driver(form);
+    EXPECT_EQ(form.Edit1->text(), "Introduce aquí el fichero");
+    ASSERT_FALSE(std::filesystem::exists(std::filesystem::path(u8"Introduce aquí el fichero")));
+    const toolkit::testing::Report report = run_test(form, driver);
+    EXPECT_FALSE(report.shown);
+    EXPECT_EQ(driver.text(*form.estado), "Fichero no existente");
+}
+
+// What a run shows, exactly: the files and the clock are scripted. The clock reads 0, then 1
+// from the tick the run waits for until the end, which comes `elapsed` ms later.
+TEST(Run, ScriptedRuns) {
+    TForm1 form;
+    Driver driver(form);
+    driver.show(true);
+    for (const ScriptedRun& row : kScriptedRuns) {
+        SCOPED_TRACE(row.name);
+        speedtest::testing::ScriptedPlatform files;
+        script(files, row);
+        form.platform = &files;
+        form.estado->set_caption(kWaiting);
+        form.Edit1->set_text("datos.bin");
+        driver.announced();  // and the waiting text painted, before the run paints its own
+        driver.record_paints(*form.estado);
+        const toolkit::testing::Report shown = run_test(form, driver);
+
+        EXPECT_EQ(driver.text(*form.estado), row.status);
+        // The outcome is said once; the reading text, which it replaces in the same turn,
+        // never; after a failure the report speaks alone.
+        EXPECT_EQ(driver.announced(),
+                  shown.shown ? std::vector<std::string>{} : std::vector<std::string>{row.status});
+        EXPECT_EQ(shown.shown ? shown.text : "", row.report);
+        if (shown.shown) {
+            EXPECT_EQ(shown.caption, "tarvesco");  // this test's file is tarvesco.ui_test
+            EXPECT_TRUE(shown.error_icon);
+            EXPECT_TRUE(shown.only_ok);
         }
-        return false;
+        // Painted before any record is read.
+        if (*row.reading_text != '\0') {
+            ASSERT_FALSE(driver.painted().empty());
+            EXPECT_EQ(driver.painted().front(), row.reading_text);
+        }
+        EXPECT_EQ(files.files_open, 0);
+        EXPECT_EQ(files.log.front(), "exists datos.bin");
     }
-
-private:
-    QLabel& label_;
-};
-
-struct Report {
-    bool shown = false;
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
-};
-
-// Presses Empezar; an error report that comes up is read and closed.
-Report run_test(ui::TForm1& form) {
-    Report report;
-    const toolkit::testing::ModalHandler handler([&report](QWidget& modal) {
-        auto* box = qobject_cast<QMessageBox*>(&modal);
-        if (box == nullptr) return modal.close(), void();
-        report = {true, box->windowTitle(), box->text(), box->icon(),
-                  static_cast<int>(box->buttons().size())};
-        box->accept();
-    });
-    QTest::mouseClick(form.Button1->native().widget, Qt::LeftButton);
-    return report;
 }
 
-QLineEdit& segundos_of(const ui::TForm1& form) {
-    return static_cast<QLineEdit&>(*form.segundos->native().widget);
+// After a failure the window stays usable: the next run goes ahead.
+TEST(Run, NextRunAfterAFailure) {
+    speedtest::testing::ScriptedPlatform files;
+    files.open_error = 5;
+    TForm1 form;
+    form.platform = &files;
+    Driver driver(form);
+    driver.show();
+    EXPECT_EQ(run_test(form, driver).text, "File access denied.");
+    files.open_error = 0;
+    files.file_exists = false;
+    EXPECT_FALSE(run_test(form, driver).shown);
+    EXPECT_EQ(driver.text(*form.estado), "Fichero no existente");
 }
 
-// Replaces the whole text of the field with `text` as one paste, as a person does with the
-// mouse or Ctrl+V.
-void paste_over(QLineEdit& field, const QString& text) {
-    QApplication::clipboard()->setText(text);
-    field.selectAll();
-    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+// A limit of one second on a file far too large to read in it.
+TEST(Run, OneSecondLimitEndsTheRunInAboutASecond) {
+    const std::int64_t size = kFarTooLargeToReadInASecond;
+    const TemporaryFile file("enorme", size);
+    ASSERT_TRUE(file.made());
+    TForm1 form;
+    Driver driver(form);
+    driver.paste(*form.segundos, "1");
+    ASSERT_EQ(form.limite, 1);
+    form.Edit1->set_text(file.path());
+    driver.show(true);
+    driver.record_paints(*form.estado);
+
+    const auto started = std::chrono::steady_clock::now();
+    const toolkit::testing::Report report = run_test(form, driver);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - started)
+                          .count();
+    ASSERT_FALSE(report.shown) << report.text;
+    ASSERT_FALSE(driver.painted().empty());
+    EXPECT_EQ(driver.painted().front(),
+              "Leyendo del fichero " + std::to_string(size / 6144 * 6144) + " bytes.");
+    const std::string result = driver.text(*form.estado);
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(
+        result, parts, std::regex("^(\\d+) KBytes / (\\d+\\.\\d\\d) segundos=(\\d+) KB/s$")))
+        << result;
+    EXPECT_LT(std::stoll(parts[1]), size / 1024) << result;  // stopped before the end
+    const double seconds = std::stod(parts[2]);
+    EXPECT_TRUE(seconds >= 0.99 && seconds < 1.5) << result;
+    EXPECT_LT(took, 3000) << "the run took " << took << " ms";
 }
 
-// Types one character as a key press, whatever the character.
-void type_key(QLineEdit& field, QChar key) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(key));
-    QApplication::sendEvent(&field, &press);
-    QApplication::sendEvent(&field, &release);
+// ---- The file dialog and closing
+
+TEST(Dialog, FileDialogConfirmCancelAndRemember) {
+    const TemporaryFile first("primero.bin", 10);
+    ASSERT_TRUE(first.made());
+    TForm1 form;
+    Driver driver(form);
+    driver.show(true);
+
+    toolkit::testing::FileDialog seen = driver.click_for_file(*form.Button3, first.path());
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.title, "Elige un fichero");
+    EXPECT_TRUE(seen.modal);
+    EXPECT_TRUE(seen.one_file_of_any_type) << seen.kind;
+    EXPECT_EQ(seen.outer.left, (seen.screen_width - seen.outer.width) / 2);
+    EXPECT_EQ(seen.outer.top, (seen.screen_height - seen.outer.height) / 3);
+    EXPECT_EQ(form.Edit1->text(), first.path());
+
+    form.Edit1->set_text("a mano");
+    seen = driver.click_for_file(*form.Button3, std::nullopt);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.opens_with, first.path());  // the path chosen last
+    EXPECT_EQ(form.Edit1->text(), "a mano");   // cancelled: unchanged
 }
 
-// What the field must always show: limite, within 1..999, in plain decimal form.
-bool shows_limite(const ui::TForm1& form, const QLineEdit& field) {
-    return form.limite >= 1 && form.limite <= 999 && field.text() == QString::number(form.limite);
+TEST(Dialog, SalirClosesTheWindow) {
+    TForm1 form;
+    Driver driver(form);
+    driver.show();
+    driver.click(*form.Button2);
+    EXPECT_FALSE(driver.shown(true));
 }
 
-QString make_file(const QTemporaryDir& dir, const QString& name, qint64 size) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.resize(size)) return {};
-    return path;
+// ---- The time limit
+
+// Each step's value is said, as the field shows it.
+TEST(Limit, SpinButtonStepsAndWraps) {
+    TForm1 form;
+    Driver driver(form);
+    driver.show(true);
+    const int width = form.SpinButton1->width();
+    const int height = form.SpinButton1->height();
+    driver.announced();
+    for (const LimitStep& step : kLimitSteps) {
+        driver.click_at(*form.SpinButton1, width / 2,
+                        step.half == toolkit::SpinHalf::Up ? height / 4 : height * 3 / 4);
+        EXPECT_EQ(form.limite, step.limite);
+        EXPECT_EQ(driver.text(*form.segundos), std::to_string(step.limite));
+        EXPECT_EQ(driver.announced(), std::vector<std::string>{std::to_string(step.limite)});
+    }
+}
+
+// Up and Down in the field make the spin button's steps, and only there.
+TEST(Limit, UpAndDownKeysStepTheLimitAsTheSpinButtonDoes) {
+    TForm1 form;
+    Driver driver(form);
+    driver.show(true);
+    driver.focus(*form.segundos);
+    driver.announced();
+    for (const LimitStep& step : kLimitSteps) {
+        driver.press(*form.segundos, step.half == toolkit::SpinHalf::Up ? Key::Up : Key::Down);
+        EXPECT_EQ(form.limite, step.limite);
+        EXPECT_EQ(driver.text(*form.segundos), std::to_string(step.limite));
+        EXPECT_TRUE(driver.has_focus(*form.segundos));
+        EXPECT_EQ(driver.announced(), std::vector<std::string>{std::to_string(step.limite)});
+    }
+    driver.focus(*form.Edit1);
+    driver.press(*form.Edit1, Key::Up);
+    EXPECT_EQ(form.limite, 999);
+}
+
+TEST(Limit, TypingAndPasting) {
+    TForm1 form;
+    Driver driver(form);
+    driver.focus(*form.segundos);
+    for (const Entry& row : kEntries) {
+        SCOPED_TRACE(row.name);
+        form.segundos->set_text(std::to_string(row.start));
+        ASSERT_EQ(form.limite, row.start);
+        driver.select_all(*form.segundos);
+
+        std::vector<std::string> seen;
+        if (row.paste) {
+            driver.paste(*form.segundos, row.input);
+            seen.push_back(driver.text(*form.segundos));
+        } else {
+            for (const std::string& key : characters_of(row.input)) {
+                driver.type(*form.segundos, key);
+                seen.push_back(driver.text(*form.segundos));
+            }
+        }
+        EXPECT_EQ(seen, row.shown);
+        EXPECT_TRUE(shows_limite(form, driver));
+    }
+}
+
+TEST(Limit, DeletingEverythingBringsTheValueBack) {
+    TForm1 form;
+    Driver driver(form);
+    driver.focus(*form.segundos);
+    driver.select_all(*form.segundos);
+    driver.press(*form.segundos, Key::Delete);
+    EXPECT_EQ(driver.text(*form.segundos), "999");
+    driver.place_caret(*form.segundos, 3);
+    for (int i = 0; i < 3; ++i) driver.press(*form.segundos, Key::Backspace);
+    // "99" and "9" are taken in turn; the empty text is not.
+    EXPECT_EQ(driver.text(*form.segundos), "9");
+    EXPECT_EQ(form.limite, 9);
+}
+
+// Whatever is typed or pasted, the field shows limite, which stays within its bounds.
+TEST(Limit, RandomEditsKeepTheFieldValid) {
+    TForm1 form;
+    Driver driver(form);
+    driver.focus(*form.segundos);
+    const std::vector<std::string> alphabet = characters_of("0123456789 +-$abcdefABCDEFx.\tñ");
+    // TARVESCO_TEST_SEED=N replays the edits of a failure, whose message names its seed.
+    const char* given = std::getenv("TARVESCO_TEST_SEED");
+    char* end = nullptr;
+    const unsigned seed = given != nullptr ? static_cast<unsigned>(std::strtoul(given, &end, 10))
+                                           : std::random_device{}();
+    if (given != nullptr && (*given == '\0' || *end != '\0'))
+        FAIL() << "TARVESCO_TEST_SEED is not a whole number";
+    std::printf("random edits with seed %u; TARVESCO_TEST_SEED=%u replays them\n", seed, seed);
+    std::mt19937 random(seed);
+    const auto pick = [&](std::size_t bound) {
+        return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::string> keys;
+        for (std::size_t length = pick(10); length > 0; --length)
+            keys.push_back(alphabet[pick(alphabet.size())]);
+        std::string text;
+        for (const std::string& key : keys) text += key;
+        if (pick(2) == 0) {
+            driver.paste(*form.segundos, text);
+            ASSERT_TRUE(shows_limite(form, driver))
+                << "seed " << seed << " (TARVESCO_TEST_SEED), pasted \"" << text << "\" shows \""
+                << driver.text(*form.segundos) << "\"";
+            continue;
+        }
+        if (pick(3) == 0)
+            driver.select_all(*form.segundos);
+        else
+            driver.place_caret(*form.segundos,
+                               static_cast<int>(pick(driver.text(*form.segundos).size() + 1)));
+        for (const std::string& key : keys) {
+            if (key == "x")
+                driver.press(*form.segundos, pick(2) == 0 ? Key::Backspace : Key::Delete);
+            else
+                driver.type(*form.segundos, key);
+            ASSERT_TRUE(shows_limite(form, driver))
+                << "seed " << seed << " (TARVESCO_TEST_SEED), typing \"" << text << "\" shows \""
+                << driver.text(*form.segundos) << "\"";
+        }
+    }
 }
 
 }  // namespace
-
-class Unit1Test : public QObject {
-    Q_OBJECT
-
-public:
-    static void initMain() { toolkit::testing::use_test_environment(); }
-
-private slots:
-    // Every control where the layout puts it, with its text, font and colours; on a screen
-    // of another density than 120, scaled by the text height found there.
-    // The status line's text on the baseline the layout has for it, 26 px below the line's top
-    // at 120 dpi, whatever line metrics the font asks the system for: drawn again at that
-    // baseline by hand, it gives the same pixels.
-    void statusTextOnItsDesignedBaseline() {
-        ui::TForm1 form;
-        if (form.pixels_per_inch() != 120) QSKIP("the baseline is known at 120 dpi");
-        QLabel& estado = estado_of(form);
-        QImage expected(estado.size(), QImage::Format_RGB32);
-        expected.fill(estado.palette().color(QPalette::Window));
-        {
-            QPainter painter(&expected);
-            painter.setFont(estado.font());
-            painter.setPen(estado.palette().color(QPalette::WindowText));
-            painter.drawText(QPoint(0, 26), estado.text());
-        }
-        QCOMPARE(estado.grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
-    }
-
-    void layout_data() {
-        QTest::addColumn<int>("index");
-        for (int i = 0; i < static_cast<int>(std::size(kDesigned)); ++i)
-            QTest::newRow(kDesigned[i].name) << i;
-    }
-    void layout() {
-        QFETCH(int, index);
-        const DesignedControl& expected = kDesigned[index];
-        ui::TForm1 form;
-        const auto density = density_of(form.pixels_per_inch());
-        if (!density) QSKIP("no expectations for this density");
-
-        QWidget* widget = find_control(form, expected);
-        QVERIFY2(widget != nullptr, expected.name);
-        const toolkit::Bounds bounds =
-            toolkit::scale_bounds(expected.bounds, density->numerator, density->denominator);
-        QCOMPARE(widget->geometry(), QRect(bounds.left, bounds.top, bounds.width, bounds.height));
-        QCOMPARE(text_of(*widget), QString(expected.text));
-        if (expected.family) {
-            QCOMPARE(widget->font().family(), QString(expected.family));
-            QCOMPARE(widget->font().pixelSize(), density->scaled(expected.font_height));
-        } else {
-            QCOMPARE(widget->font().family(), "Arial");
-            QCOMPARE(widget->font().pixelSize(), density->font_height);
-        }
-        QCOMPARE(widget->font().underline(), expected.underline);
-        // The face actually drawn, as fontconfig resolves the family asked for: a missing face
-        // falls back to another family or width without a word.
-        if (const char* face = drawn_face(expected.family ? expected.family : "Arial")) {
-            const QFontInfo drawn(widget->font());
-            QCOMPARE(drawn.family(), QString(face));
-            QCOMPARE(drawn.styleName(), "Regular");
-        }
-        if (expected.text_colour) {
-            const auto role =
-                qobject_cast<QLineEdit*>(widget) ? QPalette::Text : QPalette::WindowText;
-            QCOMPARE(widget->palette().color(role), qt_colour(*expected.text_colour));
-        }
-        if (auto* label = qobject_cast<QLabel*>(widget); label && label->pixmap().isNull()) {
-            QVERIFY(label->autoFillBackground());
-            const QColor background = expected.name == QString("estado")
-                                          ? QApplication::palette().color(QPalette::ToolTipText)
-                                          : kBlue;
-            QCOMPARE(label->palette().color(QPalette::Window), background);
-            QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
-            QVERIFY(!label->wordWrap());
-        }
-    }
-
-    void window() {
-        ui::TForm1 form;
-        const auto density = density_of(form.pixels_per_inch());
-        if (!density) QSKIP("no expectations for this density");
-        QWidget& window = window_of(form);
-        QCOMPARE(window.windowTitle(), "Tarvesco");
-        QCOMPARE(form.caption(), "Tarvesco");
-        QCOMPARE(window.size(),
-                 QSize(toolkit::mul_div(554, density->numerator, density->denominator),
-                       toolkit::mul_div(348, density->numerator, density->denominator)));
-        QCOMPARE(window.minimumSize(), window.maximumSize());  // not resizable
-        const Qt::WindowFlags flags = window.windowFlags();
-        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-        QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
-        QCOMPARE(window.palette().color(QPalette::Window), kBlue);
-        QVERIFY(!QApplication::windowIcon().isNull());
-        QCOMPARE(QApplication::windowIcon().availableSizes().value(0), QSize(32, 32));
-
-        // The picture is drawn at its own size, so the box shows its top-left part.
-        auto* image = qobject_cast<QLabel*>(form.Image1->native().widget);
-        QCOMPARE(image->pixmap().size(), QSize(205, 241));
-        QCOMPARE(image->pixmap().depth(), 32);  // loaded from 24 bits into the screen's format
-    }
-
-    // Centred by the outer size, halves truncated, and not clamped to the screen.
-    void centring() {
-        ui::TForm1 form;
-        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-        QCOMPARE(form.left(), screen.width() / 2 - form.width() / 2);
-        QCOMPARE(form.top(), screen.height() / 2 - form.height() / 2);
-        if (form.width() > screen.width()) QVERIFY(form.left() < 0);
-
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_of(form).windowHandle()));
-        const QRect frame = window_of(form).frameGeometry();
-        QCOMPARE(frame.size(), QSize(form.width(), form.height()));
-        // The offscreen platform pulls a window that sticks out back a little.
-        if (form.left() >= 0) QCOMPARE(frame.topLeft(), QPoint(form.left(), form.top()));
-    }
-
-    // Under a window manager, which frames the window only once it is mapped, the window is
-    // centred by its real outer size; once the user has moved it, it stays where it was put,
-    // whatever becomes of its frame (here: unframed and framed again).
-    void centredUnderAWindowManagerUntilTheUserMovesIt() {
-        if (QGuiApplication::platformName() != "xcb")
-            QSKIP("needs a window manager on X11 (the test unit1_test_window_manager)");
-        ui::TForm1 form;
-        QWidget& window = window_of(form);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.windowHandle()));
-        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-        const auto centre = [&] {
-            const QSize outer = window.frameGeometry().size();
-            return QPoint(screen.width() / 2 - outer.width() / 2,
-                          screen.height() / 2 - outer.height() / 2);
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(window.frameGeometry().size() != window.size(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().topLeft(), centre(), 5000);
-
-        // The user drags it: a move that the form did not make.
-        const QPoint dragged = centre() + QPoint(-97, 61);
-        window.move(dragged);
-        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().topLeft(), dragged, 5000);
-
-        // Unframed and framed again, it stays where the user put it, give or take the frame
-        // that the window manager puts around it once more; centred, it would be far from there.
-        const QMargins frame = window.windowHandle()->frameMargins();
-        window.hide();
-        QTest::qWait(300);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.windowHandle()));
-        QTest::qWait(500);
-        const QPoint shift = window.frameGeometry().topLeft() - dragged;
-        QVERIFY2(std::abs(shift.x()) <= frame.left() + frame.right() &&
-                     std::abs(shift.y()) <= frame.top() + frame.bottom(),
-                 qPrintable(QString("moved by %1,%2").arg(shift.x()).arg(shift.y())));
-    }
-
-    void tabOrderSkipsTheSpinButton() {
-        ui::TForm1 form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window_of(form)));
-        QCOMPARE(QApplication::focusWidget(), form.Edit1->native().widget);
-        const std::vector<QWidget*> chain = {
-            form.Button1->native().widget, form.Button2->native().widget,
-            form.segundos->native().widget, form.Button3->native().widget,
-            form.Edit1->native().widget};
-        for (QWidget* next : chain) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), next);
-        }
-        QCOMPARE(form.SpinButton1->native().widget->focusPolicy(), Qt::NoFocus);
-    }
-
-    // What a screen reader finds: the window as a frame named by its caption, every control
-    // but the picture, which is a decoration, with its text; the fields named after their
-    // captions and related to them; the status line as a status bar.
-    void everyControlIsReadByAScreenReader() {
-        ui::TForm1 form;
-        form.show();
-        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&window_of(form));
-        QVERIFY(window != nullptr);
-        QCOMPARE(window->role(), QAccessible::Window);
-        QCOMPARE(window->text(QAccessible::Name), "Tarvesco");
-        for (const DesignedControl& expected : kDesigned) {
-            QWidget* widget = find_control(form, expected);
-            QAccessibleInterface* control = QAccessible::queryAccessibleInterface(widget);
-            QVERIFY2(control != nullptr, expected.name);
-            // The limit's second caption is said with its first.
-            const QString text(expected.text);
-            const bool second_caption = qobject_cast<QLabel*>(widget) && text == "segundos";
-            const bool decoration = widget == form.Image1->native().widget || second_caption;
-            QCOMPARE(window->indexOfChild(control) >= 0, !decoration);
-            if (text.isEmpty() || second_caption) continue;
-            const auto part =
-                qobject_cast<QLineEdit*>(widget) ? QAccessible::Value : QAccessible::Name;
-            QCOMPARE(control->text(part), text == "Límite en" ? "Límite en segundos" : text);
-        }
-        // Less the picture and the second caption; then the window's announcer, last.
-        QCOMPARE(window->childCount(), static_cast<int>(std::size(kDesigned)) - 2 + 1);
-        QAccessibleInterface* announcer = window->child(window->childCount() - 1);
-        QCOMPARE(announcer->role(), QAccessible::Notification);
-        QCOMPARE(announcer->parent(), window);
-
-        const auto captions_of = [](QWidget* field) {
-            QStringList captions;
-            const auto relations =
-                QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label);
-            for (const auto& [caption, relation] : relations)
-                captions << caption->text(QAccessible::Name);
-            captions.sort();
-            return captions;
-        };
-        QAccessibleInterface* path =
-            QAccessible::queryAccessibleInterface(form.Edit1->native().widget);
-        QCOMPARE(path->text(QAccessible::Name), "Fichero");
-        QCOMPARE(captions_of(form.Edit1->native().widget), QStringList{"Fichero:"});
-        QAccessibleInterface* seconds =
-            QAccessible::queryAccessibleInterface(form.segundos->native().widget);
-        QCOMPARE(seconds->text(QAccessible::Name), "Límite en segundos");
-        // Orca reads a field's first caption only: the two are one, read in order.
-        QCOMPARE(captions_of(form.segundos->native().widget), QStringList{"Límite en segundos"});
-
-        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(&estado_of(form));
-        QCOMPARE(status->role(), QAccessible::StatusBar);
-        form.estado->set_caption("Fichero no existente");
-        QCOMPARE(status->text(QAccessible::Name), "Fichero no existente");
-    }
-
-    // The spin button's two actions step the limit as clicks on its halves do, wrapping round.
-    void spinButtonStepsThroughItsActions() {
-        ui::TForm1 form;
-        QAccessibleInterface* spin =
-            QAccessible::queryAccessibleInterface(form.SpinButton1->native().widget);
-        QCOMPARE(spin->role(), QAccessible::SpinBox);
-        QCOMPARE(spin->text(QAccessible::Name), "Límite en segundos");  // what it steps
-        QAccessibleActionInterface* actions = spin->actionInterface();
-        QVERIFY(actions != nullptr);
-        // AT-SPI hands clients the names themselves, untranslated.
-        const QStringList names = actions->actionNames();
-        QCOMPARE(names, (QStringList{"Aumentar", "Disminuir"}));
-        QCOMPARE(actions->localizedActionName(names[0]), "Aumentar");
-        QCOMPARE(actions->localizedActionName(names[1]), "Disminuir");
-        form.show();
-        toolkit::testing::Announcements heard(window_of(form));
-        actions->doAction(names[0]);
-        QCOMPARE(form.limite, 1);
-        QCOMPARE(segundos_of(form).text(), "1");
-        QCOMPARE(heard.said(), QStringList{"1"});
-        actions->doAction(names[1]);
-        QCOMPARE(heard.said(), QStringList{"999"});
-        actions->doAction(names[1]);
-        QCOMPARE(form.limite, 998);
-        QCOMPARE(segundos_of(form).text(), "998");
-        QCOMPARE(heard.said(), QStringList{"998"});
-    }
-
-    // The designed rectangle still clips a long result, but its whole text is the tooltip and
-    // the accessible name; a text that fits needs no tooltip.
-    void clippedStatusTextIsAvailableWhole() {
-        ui::TForm1 form;
-        const QString result = "16957446 KBytes / 12.01 segundos=1411826 KB/s";
-        form.estado->set_caption(result.toStdString());
-        QLabel& status = estado_of(form);
-        QVERIFY(QFontMetricsF(status.font()).horizontalAdvance(result) > status.width());
-        QCOMPARE(status.toolTip(), result);
-        QCOMPARE(QAccessible::queryAccessibleInterface(&status)->text(QAccessible::Name), result);
-        form.estado->set_caption("Fichero no existente");
-        QCOMPARE(status.toolTip(), QString());
-    }
-
-    // Enter (either key) and Space on a focused button click it; Escape does nothing.
-    void keyboardClicksTheFocusedButton_data() {
-        QTest::addColumn<int>("key");
-        QTest::newRow("Enter") << int(Qt::Key_Return);
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
-        QTest::newRow("Space") << int(Qt::Key_Space);
-    }
-    void keyboardClicksTheFocusedButton() {
-        QFETCH(int, key);
-        const auto press = [key](QWidget* button) {
-            button->setFocus();
-            QTest::keyClick(button, static_cast<Qt::Key>(key),
-                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        };
-        speedtest::testing::ScriptedPlatform files;
-        files.file_exists = false;
-        ui::TForm1 form;
-        form.platform = &files;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window_of(form)));
-
-        press(form.Button1->native().widget);
-        QCOMPARE(estado_of(form).text(), "Fichero no existente");
-
-        bool dialog_shown = false;
-        {
-            const toolkit::testing::ModalHandler cancel([&dialog_shown](QWidget& modal) {
-                dialog_shown = qobject_cast<QFileDialog*>(&modal) != nullptr;
-                modal.close();
-            });
-            press(form.Button3->native().widget);
-        }
-        QVERIFY(dialog_shown);
-
-        for (QWidget* focused : {form.Edit1->native().widget, form.Button1->native().widget}) {
-            focused->setFocus();
-            QTest::keyClick(focused, Qt::Key_Escape);
-            QVERIFY(window_of(form).isVisible());
-        }
-        press(form.Button2->native().widget);
-        QVERIFY(!window_of(form).isVisible());
-    }
-
-    // The focused button shows a dotted rectangle in its caption's colour inside its face, on
-    // the window's colours, at every density; without the focus there is none.
-    void focusedButtonLooksDifferent() {
-        ui::TForm1 form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window_of(form)));
-        // Dots of the caption's colour along the band where the rectangle's top edge runs.
-        const auto dots_along_the_top = [](QWidget& button) {
-            const QImage image = button.grab().toImage();
-            const QRgb ink = button.palette().color(QPalette::ButtonText).rgb();
-            const int band = std::max(1, button.logicalDpiY() / 96) * 4;
-            int dots = 0;
-            for (int y = 1; y <= band; ++y)
-                for (int x = band; x < image.width() - band; ++x)
-                    if (image.pixel(x, y) == ink) ++dots;
-            return dots;
-        };
-        for (QWidget* button : {form.Button1->native().widget, form.Button2->native().widget,
-                                form.Button3->native().widget}) {
-            form.Edit1->native().widget->setFocus();
-            const int unfocused = dots_along_the_top(*button);
-            button->setFocus();
-            QVERIFY(button->hasFocus());
-            const int focused = dots_along_the_top(*button);
-            QVERIFY2(unfocused == 0 && focused >= button->width() / 3,
-                     qPrintable(QString("%1: %2 dots unfocused, %3 focused")
-                                    .arg(button->objectName())
-                                    .arg(unfocused)
-                                    .arg(focused)));
-        }
-    }
-
-    void runShowsTheReadingTextAtOnceThenTheResult() {
-        QTemporaryDir dir;
-        // Sparse, so that it reads quickly from the cache, yet takes well over a millisecond.
-        const qint64 records = 96 * 1024 * 1024 / 6144;
-        const QString path = make_file(dir, "fichero de prueba", records * 6144 + 5000);
-        QVERIFY(!path.isEmpty());
-        ui::TForm1 form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_of(form).windowHandle()));
-        QCoreApplication::processEvents();
-        form.Edit1->set_text(QFile::encodeName(path).toStdString());
-        PaintRecorder recorder(estado_of(form));
-
-        const Report report = run_test(form);
-        QVERIFY2(!report.shown, qPrintable(report.text));
-        QVERIFY(!recorder.painted.empty());
-        QCOMPARE(recorder.painted.front(), "Leyendo del fichero 100663296 bytes.");
-        const QString result = estado_of(form).text();
-        static const QRegularExpression kResult(
-            "^98304 KBytes / (\\d+\\.\\d\\d) segundos=(\\d+) KB/s$");
-        const QRegularExpressionMatch parts = kResult.match(result);
-        QVERIFY2(parts.hasMatch(), qPrintable(result));
-        // The rate fits the elapsed seconds shown, to their rounding.
-        const double seconds = parts.captured(1).toDouble();
-        const double rate = parts.captured(2).toDouble();
-        QVERIFY2(rate <= 98304 / std::max(seconds - 0.005, 0.0001) + 1 &&
-                     rate >= 98304 / (seconds + 0.005) - 1,
-                 qPrintable(result));
-    }
-
-    void missingFileIsToldOnTheStatusLine() {
-        ui::TForm1 form;
-        QCOMPARE(form.Edit1->text(), "Introduce aquí el fichero");
-        QVERIFY(!QFile::exists("Introduce aquí el fichero"));
-        const Report report = run_test(form);
-        QVERIFY(!report.shown);
-        QCOMPARE(estado_of(form).text(), "Fichero no existente");
-    }
-
-    // What a run shows, exactly: the files and the clock are scripted. The clock reads 0, then
-    // 1 from the tick the run waits for until the end, which comes `elapsed` ms later.
-    void scriptedRuns_data() {
-        QTest::addColumn<int>("row");
-        for (int i = 0; i < static_cast<int>(std::size(ui::testing::kScriptedRuns)); ++i)
-            QTest::newRow(ui::testing::kScriptedRuns[i].name) << i;
-    }
-    void scriptedRuns() {
-        QFETCH(int, row);
-        const ui::testing::ScriptedRun& run = ui::testing::kScriptedRuns[row];
-        speedtest::testing::ScriptedPlatform files;
-        ui::testing::script(files, run);
-
-        ui::TForm1 form;
-        form.platform = &files;
-        form.Edit1->set_text("datos.bin");
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_of(form).windowHandle()));
-        PaintRecorder recorder(estado_of(form));
-        toolkit::testing::Announcements heard(window_of(form));
-        const Report shown = run_test(form);
-
-        QCOMPARE(estado_of(form).text(), QString(run.status));
-        // The outcome is said once; the reading text, which it replaces in the same turn, never;
-        // after a failure the report speaks alone.
-        QCOMPARE(heard.said(), shown.shown ? QStringList() : QStringList{run.status});
-        QCOMPARE(shown.shown ? shown.text : QString(), QString(run.report));
-        if (shown.shown) {
-            QCOMPARE(shown.caption, "tarvesco");  // this test's file is tarvesco.ui_test
-            QCOMPARE(shown.icon, QMessageBox::Critical);
-            QCOMPARE(shown.buttons, 1);
-        }
-        // Announced and painted before any record is read.
-        if (*run.reading_text != '\0') {
-            QVERIFY(!recorder.painted.empty());
-            QCOMPARE(recorder.painted.front(), QString(run.reading_text));
-        }
-        QCOMPARE(files.files_open, 0);
-        QCOMPARE(files.log.front(), "exists datos.bin");
-    }
-
-    // After a failure the window stays usable: the next run goes ahead.
-    void nextRunAfterAFailure() {
-        speedtest::testing::ScriptedPlatform files;
-        files.open_error = 5;
-        ui::TForm1 form;
-        form.platform = &files;
-        form.show();
-        QCOMPARE(run_test(form).text, "File access denied.");
-        files.open_error = 0;
-        files.file_exists = false;
-        QVERIFY(!run_test(form).shown);
-        QCOMPARE(estado_of(form).text(), "Fichero no existente");
-    }
-
-    // Through the real files: a name that exists but cannot be opened as a file.
-    void socketCannotBeOpened() {
-        QTemporaryDir dir;
-        // A socket exists but cannot be opened as a file, whoever runs the test.
-        const QByteArray socket_path = QFile::encodeName(dir.filePath("s"));
-        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        QVERIFY(static_cast<std::size_t>(socket_path.size()) < sizeof address.sun_path);
-        std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
-        QCOMPARE(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-
-        ui::TForm1 form;
-        form.show();
-        form.Edit1->set_text(socket_path.toStdString());
-        const Report report = run_test(form);
-        ::close(socket);
-        QCOMPARE(report.text, "I/O error 55.");
-        QCOMPARE(estado_of(form).text(), "Esperando la introducción del fichero");
-    }
-
-    void fileDialogConfirmCancelAndRemember() {
-        QTemporaryDir dir;
-        const QString first = make_file(dir, "primero.bin", 10);
-        ui::TForm1 form;
-        form.show();
-
-        struct Seen {
-            QString title;
-            QString directory;
-            QStringList selected;
-            QFileDialog::FileMode mode;
-            QStringList filters;
-            Qt::WindowModality modality;
-            QPoint position;
-            QSize outer_size;
-        } seen{};
-        // Looks at the dialog, then confirms `file` in it, or cancels when there is none.
-        const auto choose = [&seen](std::optional<QString> file) {
-            return std::make_unique<toolkit::testing::ModalHandler>([&seen, file](QWidget& modal) {
-                auto* dialog = qobject_cast<QFileDialog*>(&modal);
-                if (dialog == nullptr) return modal.close(), void();
-                seen = {dialog->windowTitle(),
-                        dialog->directory().absolutePath(),
-                        dialog->selectedFiles(),
-                        dialog->fileMode(),
-                        dialog->nameFilters(),
-                        dialog->windowModality(),
-                        dialog->frameGeometry().topLeft(),
-                        dialog->frameGeometry().size()};
-                if (file) {
-                    // As a person does: the full path into the name field, then Open.
-                    auto* name_field = dialog->findChild<QLineEdit*>("fileNameEdit");
-                    if (name_field != nullptr) name_field->setText(*file);
-                    static_cast<QDialog*>(dialog)->accept();
-                } else {
-                    dialog->reject();
-                }
-            });
-        };
-
-        auto handler = choose(first);
-        QTest::mouseClick(form.Button3->native().widget, Qt::LeftButton);
-        QCOMPARE(seen.title, "Elige un fichero");
-        QCOMPARE(seen.directory, QDir::currentPath());
-        QCOMPARE(seen.mode, QFileDialog::ExistingFile);
-        QVERIFY(seen.filters.size() <= 1 && seen.filters.value(0, "(*)").endsWith("(*)"));
-        QCOMPARE(seen.modality, Qt::ApplicationModal);
-        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-        QCOMPARE(seen.position, QPoint((screen.width() - seen.outer_size.width()) / 2,
-                                       (screen.height() - seen.outer_size.height()) / 3));
-        QCOMPARE(form.Edit1->text(), QFile::encodeName(first).toStdString());
-
-        form.Edit1->set_text("a mano");
-        handler = choose(std::nullopt);
-        QTest::mouseClick(form.Button3->native().widget, Qt::LeftButton);
-        QCOMPARE(seen.selected, QStringList{first});  // the path chosen last
-        QCOMPARE(form.Edit1->text(), "a mano");       // cancelled: unchanged
-    }
-
-    void salirClosesTheWindow() {
-        ui::TForm1 form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_of(form).windowHandle()));
-        QTest::mouseClick(form.Button2->native().widget, Qt::LeftButton);
-        QVERIFY(!window_of(form).isVisible());
-    }
-
-    // Each step's value is said, as the field shows it.
-    void spinButtonStepsAndWraps() {
-        ui::TForm1 form;
-        form.show();
-        toolkit::testing::Announcements heard(window_of(form));
-        QWidget& spin = *form.SpinButton1->native().widget;
-        for (const ui::testing::LimitStep& step : ui::testing::kLimitSteps) {
-            const int y =
-                step.half == toolkit::SpinHalf::Up ? spin.height() / 4 : spin.height() * 3 / 4;
-            QTest::mouseClick(&spin, Qt::LeftButton, {}, QPoint(spin.width() / 2, y));
-            QCOMPARE(form.limite, step.limite);
-            QCOMPARE(segundos_of(form).text(), QString::number(step.limite));
-            QCOMPARE(heard.said(), QStringList{QString::number(step.limite)});
-        }
-    }
-
-    // Up and Down in the field make the spin button's steps, and only there.
-    void upAndDownKeysStepTheLimitAsTheSpinButtonDoes() {
-        ui::TForm1 form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window_of(form)));
-        QLineEdit& field = segundos_of(form);
-        field.setFocus();
-        toolkit::testing::Announcements heard(window_of(form));
-        for (const ui::testing::LimitStep& step : ui::testing::kLimitSteps) {
-            QTest::keyClick(&field, step.half == toolkit::SpinHalf::Up ? Qt::Key_Up : Qt::Key_Down);
-            QCOMPARE(form.limite, step.limite);
-            QCOMPARE(field.text(), QString::number(step.limite));
-            QCOMPARE(QApplication::focusWidget(), &field);
-            QCOMPARE(heard.said(), QStringList{QString::number(step.limite)});
-        }
-        QWidget& path = *form.Edit1->native().widget;
-        path.setFocus();
-        QTest::keyClick(&path, Qt::Key_Up);
-        QCOMPARE(form.limite, 999);
-    }
-
-    // Each row: a starting value, then keys typed over the selected text, or a whole text
-    // pasted over it, and the text after each change.
-    void typingAndPasting_data() {
-        QTest::addColumn<int>("start");
-        QTest::addColumn<bool>("paste");
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<QStringList>("shown");
-        for (const ui::testing::Entry& row : ui::testing::kEntries) {
-            QStringList shown;
-            for (const std::string& text : row.shown) shown << QString::fromStdString(text);
-            QTest::newRow(row.name) << row.start << row.paste << QString(row.input) << shown;
-        }
-    }
-    void typingAndPasting() {
-        QFETCH(int, start);
-        QFETCH(bool, paste);
-        QFETCH(QString, input);
-        QFETCH(QStringList, shown);
-        ui::TForm1 form;
-        QLineEdit& field = segundos_of(form);
-        form.segundos->set_text(std::to_string(start));
-        QCOMPARE(form.limite, start);
-        field.setFocus();
-        field.selectAll();
-
-        QStringList seen;
-        if (paste) {
-            paste_over(field, input);
-            seen << field.text();
-        } else {
-            for (const QChar key : input) {
-                type_key(field, key);
-                seen << field.text();
-            }
-        }
-        QCOMPARE(seen, shown);
-        QVERIFY(shows_limite(form, field));
-    }
-
-    void deletingEverythingBringsTheValueBack() {
-        ui::TForm1 form;
-        QLineEdit& field = segundos_of(form);
-        field.setFocus();
-        field.selectAll();
-        QTest::keyClick(&field, Qt::Key_Delete);
-        QCOMPARE(field.text(), "999");
-        field.end(false);
-        for (int i = 0; i < 3; ++i) QTest::keyClick(&field, Qt::Key_Backspace);
-        // "99" and "9" are taken in turn; the empty text is not.
-        QCOMPARE(field.text(), "9");
-        QCOMPARE(form.limite, 9);
-    }
-
-    // Whatever is typed or pasted, the field shows limite, which stays within 1..999.
-    void randomEditsKeepTheFieldValid() {
-        ui::TForm1 form;
-        QLineEdit& field = segundos_of(form);
-        field.setFocus();
-        const QString alphabet = "0123456789 +-$abcdefABCDEFx.\tñ";
-        // TARVESCO_TEST_SEED=N replays the edits of a failure, whose message names its seed.
-        bool seed_given = false;
-        const unsigned seed = qEnvironmentVariableIsSet("TARVESCO_TEST_SEED")
-                                  ? qEnvironmentVariable("TARVESCO_TEST_SEED").toUInt(&seed_given)
-                                  : std::random_device{}();
-        if (qEnvironmentVariableIsSet("TARVESCO_TEST_SEED") && !seed_given)
-            QFAIL("TARVESCO_TEST_SEED is not a whole number");
-        qInfo("random edits with seed %u; TARVESCO_TEST_SEED=%u replays them", seed, seed);
-        std::mt19937 random(seed);
-        const auto pick = [&](int bound) {
-            return std::uniform_int_distribution<int>(0, bound - 1)(random);
-        };
-        for (int round = 0; round < 400; ++round) {
-            QString text;
-            for (int length = pick(10); length > 0; --length)
-                text += alphabet[pick(alphabet.size())];
-            if (pick(2) == 0) {
-                paste_over(field, text);
-                QVERIFY2(
-                    shows_limite(form, field),
-                    qPrintable(QString("seed %1 (TARVESCO_TEST_SEED), pasted \"%2\" shows \"%3\"")
-                                   .arg(seed)
-                                   .arg(text, field.text())));
-                continue;
-            }
-            if (pick(3) == 0)
-                field.selectAll();
-            else
-                field.setCursorPosition(pick(field.text().size() + 1));
-            for (const QChar key : text) {
-                if (key == u'x')
-                    QTest::keyClick(&field, pick(2) ? Qt::Key_Backspace : Qt::Key_Delete);
-                else
-                    type_key(field, key);
-                QVERIFY2(
-                    shows_limite(form, field),
-                    qPrintable(QString("seed %1 (TARVESCO_TEST_SEED), typing \"%2\" shows \"%3\"")
-                                   .arg(seed)
-                                   .arg(text, field.text())));
-            }
-        }
-    }
-
-    // A test with a limit of one second on a file far too large to read in it.
-    void oneSecondLimitEndsTheRunInAboutASecond() {
-        QTemporaryDir dir;
-        const qint64 size = qint64(64) * 1024 * 1024 * 1024;
-        const QString path = make_file(dir, "enorme", size);
-        QVERIFY(!path.isEmpty());
-        ui::TForm1 form;
-        paste_over(segundos_of(form), "1");
-        QCOMPARE(form.limite, 1);
-        form.Edit1->set_text(QFile::encodeName(path).toStdString());
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_of(form).windowHandle()));
-        QCoreApplication::processEvents();
-        PaintRecorder recorder(estado_of(form));
-
-        QElapsedTimer clock;
-        clock.start();
-        const Report report = run_test(form);
-        const qint64 took = clock.elapsed();
-        QVERIFY2(!report.shown, qPrintable(report.text));
-        QCOMPARE(recorder.painted.front(),
-                 QString("Leyendo del fichero %1 bytes.").arg(size / 6144 * 6144));
-        static const QRegularExpression kResult(
-            "^(\\d+) KBytes / (\\d+\\.\\d\\d) segundos=(\\d+) KB/s$");
-        const QRegularExpressionMatch parts = kResult.match(estado_of(form).text());
-        QVERIFY2(parts.hasMatch(), qPrintable(estado_of(form).text()));
-        QVERIFY(parts.captured(1).toLongLong() < size / 1024);  // stopped before the end
-        const double seconds = parts.captured(2).toDouble();
-        QVERIFY2(seconds >= 0.99 && seconds < 1.5, qPrintable(estado_of(form).text()));
-        QVERIFY2(took < 3000, qPrintable(QString("the run took %1 ms").arg(took)));
-    }
-};
-
-QTEST_MAIN(Unit1Test)
-#include "unit1_test.moc"
+}  // namespace ui::testing

@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Tarvesco developers
 // SPDX-License-Identifier: MIT
 
-// The windowing layer on Windows: its neutral rules, and the Win32 backend's controls on a small
-// form of their own, driven through real messages on the display.
+// The windowing layer on Windows: its neutral rules where Windows has its own, and what only the
+// Win32 backend's controls have, on a small form of their own, driven through real messages on
+// the display. The checks both backends share are in toolkit/tests/controls_test.cpp, built
+// into this program.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -14,7 +16,6 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -93,10 +94,7 @@ HWND handle_of(const toolkit::TControl* control) { return control->native().hand
 
 std::wstring text_of(HWND window) { return toolkit::win32::window_text(window); }
 
-using testing_support::kDownHalf;
-using testing_support::kOutside;
 using testing_support::kUpHalf;
-using testing_support::most_repeats;
 
 class ToolkitTest : public testing::Test {
 protected:
@@ -153,22 +151,6 @@ TEST_F(ShownToolkitTest, WindowHasADialogBorderAndTheDesignedClientArea) {
     EXPECT_EQ(form.top(), 70);
 }
 
-TEST_F(ToolkitTest, AutoSizeLabelFitsItsNewCaption) {
-    const auto& native = form.caption->native();
-    EXPECT_EQ(form.caption->width(), 50);  // as stored, until the caption changes
-    EXPECT_EQ(form.caption->height(), 20);
-    form.caption->set_caption("Un texto bastante más largo");
-    EXPECT_EQ(form.caption->width(),
-              toolkit::win32::text_width(native.font, L"Un texto bastante más largo"));
-    EXPECT_EQ(form.caption->height(), toolkit::win32::text_height(native.font));
-    EXPECT_EQ(form.caption->caption(), "Un texto bastante más largo");
-    EXPECT_EQ(text_of(native.handle), L"Un texto bastante más largo");
-
-    form.status->set_caption("Un texto bastante más largo que la etiqueta de estado");
-    EXPECT_EQ(form.status->width(), 300);
-    EXPECT_EQ(form.status->height(), 32);
-}
-
 TEST_F(ShownToolkitTest, LabelsAreOpaqueOnTheirColoursAndShowAmpersands) {
     const HWND status = handle_of(form.status);
     const LONG style = GetWindowLongW(status, GWL_STYLE);
@@ -187,14 +169,6 @@ TEST_F(ShownToolkitTest, LabelsAreOpaqueOnTheirColoursAndShowAmpersands) {
     EXPECT_EQ(GetPixel(context, 299, 31), GetSysColor(COLOR_INFOTEXT));
     ReleaseDC(status, context);
     EXPECT_EQ(form.status->caption(), "A & B");
-}
-
-TEST_F(ShownToolkitTest, RepaintPaintsBeforeReturning) {
-    testing_support::PaintRecorder recorder(handle_of(form.status));
-    // No message is handled here, as during a read-speed test.
-    form.status->set_caption("Leyendo del fichero 6144 bytes.");
-    form.status->repaint();
-    EXPECT_EQ(recorder.painted, std::vector<std::string>{"Leyendo del fichero 6144 bytes."});
 }
 
 // A clipped text is offered whole as the label's tooltip; one that fits has none.
@@ -222,20 +196,6 @@ TEST_F(ToolkitTest, ClippedLabelShowsItsWholeTextAsTooltip) {
     EXPECT_EQ(text_of(native.handle), to_wide(long_text));  // the whole text, also clipped
     form.status->set_caption("Corto");
     EXPECT_EQ(tip_of(), L"(none)");
-}
-
-TEST_F(ToolkitTest, EditNotifiesEveryChangeOnce) {
-    std::vector<std::string> seen;
-    form.on_field_change = [&] { seen.push_back(form.field->text()); };
-    const HWND field = handle_of(form.field);
-
-    form.field->set_text("500");  // unchanged: no notification
-    form.field->set_text("12");
-    SetFocus(field);
-    SendMessageW(field, EM_SETSEL, 2, 2);
-    SendMessageW(field, WM_CHAR, L'3', 1);
-    SendMessageW(field, WM_CHAR, VK_BACK, 1);
-    EXPECT_EQ(seen, (std::vector<std::string>{"12", "123", "12"}));
 }
 
 TEST_F(ToolkitTest, EditKeepsUnicodeAndLongTexts) {
@@ -355,60 +315,6 @@ TEST_F(ToolkitTest, RewriteFromTheHandlerSettlesAndPlacesTheCaret) {
     }
 }
 
-TEST_F(ShownToolkitTest, ErrorInHandlerShowsTheReportAndTheProgramGoesOn) {
-    int clicks = 0;
-    form.on_button_click = [&] {
-        ++clicks;
-        throw std::runtime_error("I/O error 32");
-    };
-    struct Seen {
-        std::wstring caption;
-        std::wstring text;
-        bool stop_icon = false;
-        bool only_ok = false;
-        bool owner_disabled = false;
-    } seen;
-    const auto read_and_close = [&](HWND box) {
-        seen.caption = text_of(box);
-        seen.text = text_of(GetDlgItem(box, 0xFFFF));  // the message box's text
-        seen.stop_icon = testing_support::shows_icon(box, IDI_HAND);
-        seen.only_ok = GetDlgItem(box, IDOK) != nullptr && GetDlgItem(box, IDCANCEL) == nullptr &&
-                       GetDlgItem(box, IDYES) == nullptr;
-        seen.owner_disabled =
-            GetWindow(box, GW_OWNER) == window_of(form) && !IsWindowEnabled(window_of(form));
-        SendMessageW(box, WM_COMMAND, IDOK, 0);
-    };
-    {
-        const testing_support::ModalHandler handler(read_and_close);
-        SendMessageW(handle_of(form.button), BM_CLICK, 0, 0);
-        EXPECT_TRUE(handler.handled());
-    }
-    EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(seen.caption, to_wide(toolkit::application_title()));
-    EXPECT_EQ(seen.text, L"I/O error 32.");
-    EXPECT_TRUE(seen.stop_icon);
-    EXPECT_TRUE(seen.only_ok);
-    EXPECT_TRUE(seen.owner_disabled);  // the window takes no input meanwhile
-
-    // The window still works: the next click runs the handler again.
-    EXPECT_TRUE(IsWindowEnabled(window_of(form)));
-    const testing_support::ModalHandler handler(read_and_close);
-    SendMessageW(handle_of(form.button), BM_CLICK, 0, 0);
-    EXPECT_EQ(clicks, 2);
-    EXPECT_TRUE(handler.handled());
-}
-
-TEST_F(ToolkitTest, ReportShowsTheMessageAsPlainText) {
-    form.on_button_click = [] { throw std::runtime_error("<b>x</b> & &y"); };
-    std::wstring text;
-    const testing_support::ModalHandler handler([&](HWND box) {
-        text = text_of(GetDlgItem(box, 0xFFFF));
-        SendMessageW(box, WM_COMMAND, IDOK, 0);
-    });
-    SendMessageW(handle_of(form.button), BM_CLICK, 0, 0);
-    EXPECT_EQ(text, L"<b>x</b> & &y.");
-}
-
 // Enter (either key) and Space click the focused push button, and only that one; Escape does
 // nothing. The keys go through the thread's queue, where the dialog manager takes them.
 TEST_F(ShownToolkitTest, KeyboardClicksTheFocusedButton) {
@@ -462,86 +368,24 @@ TEST_F(ShownToolkitTest, FocusedButtonLooksDifferent) {
     EXPECT_GE(different, (100 + 40) / 2) << "pixels that differ with the focus";
 }
 
-TEST_F(ShownToolkitTest, TabWalksTheTabStopsInTheirOrderAndSkipsTheSpinButton) {
-    EXPECT_EQ(GetFocus(), handle_of(form.field));  // the first one, once the window is active
-    const HWND chain[] = {handle_of(form.button), handle_of(form.other_button),
-                          handle_of(form.field)};
-    for (const HWND next : chain) {
-        testing_support::press_key(GetFocus(), VK_TAB);
-        EXPECT_EQ(GetFocus(), next);
-    }
-    EXPECT_FALSE(GetWindowLongW(handle_of(form.spin), GWL_STYLE) & WS_TABSTOP);
-}
-
-TEST_F(ShownToolkitTest, SpinNeverTakesTheFocus) {
-    const HWND spin = handle_of(form.spin);
+// The spin button refuses the focus even when asked for it.
+TEST_F(ShownToolkitTest, SpinRefusesTheFocusWhenAsked) {
     ASSERT_EQ(GetFocus(), handle_of(form.field));
-    testing_support::click(spin, kUpHalf.x, kUpHalf.y);
-    testing_support::handle_messages();
-    EXPECT_EQ(GetFocus(), handle_of(form.field));
-    EXPECT_EQ(form.ups, 1);
-    SetFocus(spin);  // even when asked
+    SetFocus(handle_of(form.spin));
     EXPECT_EQ(GetFocus(), handle_of(form.field));
 }
 
-// Without the message loop running in between, no repeat can come: only the release counts.
-TEST_F(ShownToolkitTest, SpinStepsOnAReleaseInsideThePressedHalf) {
+// A press of the left button holds the mouse until its release, wherever that comes.
+TEST_F(ShownToolkitTest, SpinHoldsTheMouseWhilePressed) {
     const HWND spin = handle_of(form.spin);
     for (const testing_support::SpinClickCase& row : testing_support::kSpinClicks) {
-        form.ups = form.downs = 0;
-        if (row.left_button) {
-            testing_support::mouse_down(spin, row.press.x, row.press.y);
-            EXPECT_EQ(GetCapture(), spin) << row.name;
-            testing_support::mouse_move(spin, row.release.x, row.release.y);
-            testing_support::mouse_up(spin, row.release.x, row.release.y);
-        } else {
-            SendMessageW(spin, WM_RBUTTONDOWN, MK_RBUTTON,
-                         testing_support::client_point(row.press.x, row.press.y));
-            SendMessageW(spin, WM_RBUTTONUP, 0,
-                         testing_support::client_point(row.release.x, row.release.y));
-        }
+        if (!row.left_button) continue;
+        testing_support::mouse_down(spin, row.press.x, row.press.y);
+        EXPECT_EQ(GetCapture(), spin) << row.name;
+        testing_support::mouse_move(spin, row.release.x, row.release.y);
+        testing_support::mouse_up(spin, row.release.x, row.release.y);
         EXPECT_EQ(GetCapture(), nullptr) << row.name;
-        EXPECT_EQ(form.ups, row.ups) << row.name;
-        EXPECT_EQ(form.downs, row.downs) << row.name;
     }
-}
-
-TEST_F(ShownToolkitTest, SpinRepeatsAfter400ThenEvery100Milliseconds) {
-    const HWND spin = handle_of(form.spin);
-    const ULONGLONG pressed = GetTickCount64();
-    testing_support::mouse_down(spin, kDownHalf.x, kDownHalf.y);
-    testing_support::handle_messages_for(350);
-    EXPECT_EQ(form.downs, 0) << "a repeat before 400 ms";
-    testing_support::handle_messages_for(650);
-    const int repeats = form.downs;
-    const ULONGLONG held = GetTickCount64() - pressed;
-    EXPECT_LE(repeats, most_repeats(held)) << repeats << " repeats in " << held << " ms";
-    // Timers may fire late on a busy machine, so fewer are allowed, within reason.
-    EXPECT_GE(repeats, 3) << repeats << " repeats in " << held << " ms";
-
-    testing_support::mouse_up(spin, kDownHalf.x, kDownHalf.y);
-    EXPECT_EQ(form.downs, repeats + 1);  // the release inside adds one
-    testing_support::handle_messages_for(300);
-    EXPECT_EQ(form.downs, repeats + 1);  // and the repeats have stopped
-    EXPECT_EQ(form.ups, 0);
-}
-
-TEST_F(ShownToolkitTest, SpinRepeatsPauseWhileThePointerIsOutside) {
-    const HWND spin = handle_of(form.spin);
-    testing_support::mouse_down(spin, kUpHalf.x, kUpHalf.y);
-    testing_support::mouse_move(spin, kDownHalf.x, kDownHalf.y);
-    testing_support::handle_messages_for(700);
-    EXPECT_EQ(form.ups, 0);
-
-    testing_support::mouse_move(spin, kUpHalf.x, kUpHalf.y);
-    EXPECT_TRUE(testing_support::handle_messages_until([&] { return form.ups >= 1; }));
-
-    testing_support::mouse_move(spin, kOutside.x, kOutside.y);
-    testing_support::handle_messages();
-    const int before_release = form.ups;
-    testing_support::mouse_up(spin, kOutside.x, kOutside.y);
-    EXPECT_EQ(form.ups, before_release);
-    EXPECT_EQ(form.downs, 0);
 }
 
 // Whatever takes the mouse away (here another window's capture) ends the press: no more steps.
