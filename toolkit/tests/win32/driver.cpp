@@ -436,8 +436,8 @@ int Driver::text_height(const TControl& control) {
 }
 
 std::optional<std::string> Driver::tooltip(const TControl& control) {
-    const HWND tooltip = form_.native().tooltip;
-    if (tooltip == nullptr) return std::nullopt;
+    if (form_.native().tooltip == nullptr) return std::nullopt;
+    const HWND tooltip = form_.native().tooltip->handle();
     const auto tools = SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0);
     for (WPARAM index = 0; index < static_cast<WPARAM>(tools); ++index) {
         TTTOOLINFOW tool{};

@@ -287,34 +287,6 @@ inline std::vector<COLORREF> painted_pixels(HWND window) {
     return pixels;
 }
 
-// Records the text a control shows each time it paints itself, in UTF-8.
-class PaintRecorder {
-public:
-    explicit PaintRecorder(HWND control) : control_(control) {
-        SetWindowSubclass(control_, record, kId, reinterpret_cast<DWORD_PTR>(this));
-    }
-    PaintRecorder(const PaintRecorder&) = delete;
-    PaintRecorder& operator=(const PaintRecorder&) = delete;
-    ~PaintRecorder() { RemoveWindowSubclass(control_, record, kId); }
-
-    std::vector<std::string> painted;
-
-private:
-    static constexpr UINT_PTR kId = 0x9A;
-    static LRESULT CALLBACK record(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                   UINT_PTR, DWORD_PTR self) {
-        if (message == WM_PAINT) {
-            auto& recorder = *reinterpret_cast<PaintRecorder*>(self);
-            const std::string text = win32::to_utf8(win32::window_text(window));
-            if (recorder.painted.empty() || recorder.painted.back() != text)
-                recorder.painted.push_back(text);
-        }
-        return DefSubclassProc(window, message, wparam, lparam);
-    }
-
-    HWND control_;
-};
-
 inline BOOL CALLBACK find_icon(HWND child, LPARAM found) {
     wchar_t class_name[16] = {};
     GetClassNameW(child, class_name, 16);
