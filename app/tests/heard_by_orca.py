@@ -48,6 +48,21 @@ def check(passed, what, detail=""):
     return passed
 
 
+# Orca will not start beside another Orca of the same user, and --replace would kill that one:
+# a developer's own screen reader, or another run's. Where it can (as root, and not in a chroot,
+# where the root is no mount point to make private), ours gets a process view of its own, a PID
+# namespace, where it is the only one.
+PRIVATE_VIEW = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child=SIGTERM"]
+
+
+def process_view_of_its_own():
+    if os.geteuid() != 0 or shutil.which("unshare") is None:
+        return []
+    works = subprocess.run(PRIVATE_VIEW + ["true"], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL).returncode == 0
+    return PRIVATE_VIEW if works else []
+
+
 class Orca:
     """Orca running with preferences of its own, its debug log read as it is written."""
 
@@ -68,11 +83,7 @@ class Orca:
                            SPEECHD_ADDRESS="unix_socket:" + os.path.join(folder, "no-speechd"))
         prefs = os.path.join(folder, "orca-prefs")
         os.makedirs(prefs)
-        # Orca will not start beside another Orca of the same user, and --replace would kill
-        # that one: a developer's own screen reader, or another run's. As root, ours gets a
-        # process view of its own (a PID namespace), where it is the only one.
-        alone = (["unshare", "--pid", "--fork", "--mount-proc", "--kill-child=SIGTERM"]
-                 if os.geteuid() == 0 and shutil.which("unshare") else [])
+        alone = process_view_of_its_own()
         self.output = os.path.join(folder, "orca.out")
         with open(self.output, "wb") as output:
             self.process = subprocess.Popen(
@@ -162,8 +173,9 @@ def main():
         skip("pyatspi is not installed (Debian: python3-pyatspi)")
     if shutil.which("openbox") is None:
         skip("no window manager to give the window the focus (Debian: openbox)")
-    if os.geteuid() != 0 and subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
-                                            stdout=subprocess.DEVNULL).returncode == 0:
+    if not process_view_of_its_own() and subprocess.run(
+            ["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+            stdout=subprocess.DEVNULL).returncode == 0:
         skip("another Orca runs for this user (a screen reader in use?), and Orca starts only "
              "alone: this test does not stop it")
 
