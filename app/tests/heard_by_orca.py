@@ -64,9 +64,10 @@ def process_view_of_its_own():
 
 
 class Orca:
-    """Orca running with preferences of its own, its debug log read as it is written."""
+    """Orca running with preferences of its own, its debug log read as it is written; started
+    behind `alone`, the process view of its own, where there is one."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, alone):
         self.log = os.path.join(folder, "orca.log")
         self.said = []
         self.read_up_to = 0
@@ -83,7 +84,6 @@ class Orca:
                            SPEECHD_ADDRESS="unix_socket:" + os.path.join(folder, "no-speechd"))
         prefs = os.path.join(folder, "orca-prefs")
         os.makedirs(prefs)
-        alone = process_view_of_its_own()
         self.output = os.path.join(folder, "orca.out")
         with open(self.output, "wb") as output:
             self.process = subprocess.Popen(
@@ -173,7 +173,8 @@ def main():
         skip("pyatspi is not installed (Debian: python3-pyatspi)")
     if shutil.which("openbox") is None:
         skip("no window manager to give the window the focus (Debian: openbox)")
-    if not process_view_of_its_own() and subprocess.run(
+    alone = process_view_of_its_own()
+    if not alone and subprocess.run(
             ["pgrep", "-u", str(os.getuid()), "-x", "orca"],
             stdout=subprocess.DEVNULL).returncode == 0:
         skip("another Orca runs for this user (a screen reader in use?), and Orca starts only "
@@ -201,7 +202,7 @@ def main():
 
         window_manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL,
                                           stderr=subprocess.DEVNULL)
-        orca = Orca(folder)
+        orca = Orca(folder, alone)
         program = None
         try:
             # Orca is ready once it listens on the accessibility bus.

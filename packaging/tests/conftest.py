@@ -25,7 +25,6 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "packaging/release"))
 
 import project_version  # noqa: E402
-import windows_files  # noqa: E402
 
 ARCHES = ("x86", "x64")
 DESCRIPTION = "Mide a qué velocidad se lee un fichero de forma secuencial"
@@ -298,6 +297,14 @@ def wine_in(prefix, display, probe, wine32):
         yield wine
     finally:
         wine.stop()
+
+
+def work_folder(name):
+    """build/NAME, emptied: what one suite leaves to be looked at after it."""
+    folder = ROOT / "build" / name
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    return folder
 
 
 def program_folder(arch):

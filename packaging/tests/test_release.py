@@ -25,7 +25,7 @@ import zipfile
 
 import pytest
 
-from conftest import ARCHES, ROOT, program_folder, wine_in
+from conftest import ARCHES, ROOT, program_folder, wine_in, work_folder
 import windows_files
 
 
@@ -39,10 +39,7 @@ def debian_release():
 
 @pytest.fixture(scope="module")
 def work():
-    folder = ROOT / "build/release-check"
-    shutil.rmtree(folder, ignore_errors=True)
-    folder.mkdir(parents=True)
-    return folder
+    return work_folder("release-check")
 
 
 @pytest.fixture(scope="module")

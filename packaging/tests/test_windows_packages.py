@@ -13,13 +13,12 @@ here); last, the portable zips.
 
 import filecmp
 import os
-import shutil
 import subprocess
 import zipfile
 
 import pytest
 
-from conftest import ARCHES, DESCRIPTION, ROOT, program_folder, wine_in
+from conftest import ARCHES, DESCRIPTION, ROOT, program_folder, wine_in, work_folder
 import windows_files
 
 FILES = ["LICENCIA.txt", "TERCEROS.txt", "tarvesco.exe"]
@@ -27,10 +26,7 @@ FILES = ["LICENCIA.txt", "TERCEROS.txt", "tarvesco.exe"]
 
 @pytest.fixture(scope="module")
 def work():
-    folder = ROOT / "build/windows-package-check"
-    shutil.rmtree(folder, ignore_errors=True)
-    folder.mkdir(parents=True)
-    return folder
+    return work_folder("windows-package-check")
 
 
 @pytest.fixture(scope="module")

@@ -23,12 +23,17 @@ std::string described(std::string_view kind, std::string_view name) {
     return text;
 }
 
-ATOM register_window_class(const WNDCLASSEXW& window_class, std::string_view what) {
+ATOM register_window_class(const wchar_t* name, WNDPROC procedure, std::string_view what) {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.lpszClassName = name;
     const ATOM registered = RegisterClassExW(&window_class);
     if (registered == 0) {
         const DWORD error = GetLastError();
-        fail("Cannot register the window class " + to_utf8(window_class.lpszClassName) + " for " +
-                 std::string(what),
+        fail("Cannot register the window class " + to_utf8(name) + " for " + std::string(what),
              error);
     }
     return registered;

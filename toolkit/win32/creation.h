@@ -19,10 +19,10 @@ namespace toolkit::win32 {
 // (the label "estado").
 std::string described(std::string_view kind, std::string_view name);
 
-// Registers a window class of this program, for `what` (as described() names it). Throws
-// CreationError where the system refuses, as it does where a class of that name is registered
-// already.
-ATOM register_window_class(const WNDCLASSEXW& window_class, std::string_view what);
+// Registers a window class of this program, `name`, whose windows `procedure` handles, with the
+// arrow cursor, for `what` (as described() names it). Throws CreationError where the system
+// refuses, as it does where a class of that name is registered already.
+ATOM register_window_class(const wchar_t* name, WNDPROC procedure, std::string_view what);
 
 // What CreateWindowExW is given.
 struct WindowArgs {

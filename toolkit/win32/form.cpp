@@ -241,15 +241,8 @@ TForm::Native::~Native() {
 
 void TForm::Native::create(const CreateArgs& args) {
     const std::string what = win32::described("form", args.name);
-    if (form_class == 0) {
-        WNDCLASSEXW window_class{};
-        window_class.cbSize = sizeof window_class;
-        window_class.lpfnWndProc = form_procedure;
-        window_class.hInstance = GetModuleHandleW(nullptr);
-        window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        window_class.lpszClassName = kFormClass;
-        form_class = win32::register_window_class(window_class, what);
-    }
+    if (form_class == 0)
+        form_class = win32::register_window_class(kFormClass, form_procedure, what);
     window = win32::create_window({.window_class = kFormClass,
                                    .text = args.caption,
                                    .style = kFormStyle,

@@ -52,16 +52,9 @@ void SpinButton::create(CreateArgs args) {
     step_down_name_ = args.step_down_name;
     up_clicked_ = std::move(args.up_clicked);
     down_clicked_ = std::move(args.down_clicked);
-    if (spin_button_class == 0) {
-        WNDCLASSEXW window_class{};
-        window_class.cbSize = sizeof window_class;
-        window_class.lpfnWndProc = window_procedure;
-        window_class.hInstance = GetModuleHandleW(nullptr);
-        window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        window_class.lpszClassName = kClassName;
-        spin_button_class =
-            register_window_class(window_class, described("spin button", args.child.name));
-    }
+    if (spin_button_class == 0)
+        spin_button_class = register_window_class(kClassName, window_procedure,
+                                                  described("spin button", args.child.name));
     // No WS_TABSTOP: the Tab key passes it by.
     create_window(args.child, "spin button", kClassName, {}, 0, 0, this);
 }
